@@ -22,11 +22,11 @@ inline constexpr std::array<uint8_t, 19> initialfield = {2,  3,  4,  5,  6,  7, 
 inline constexpr std::array<uint8_t, 21> medialfield = {
     3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,  // ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ ㅗ ㅘ ㅙ
     18, 19, 20, 21, 22, 23, 26, 27, 28, 29};     // ㅚ ㅛ ㅜ ㅝ ㅞ ㅟ ㅠ ㅡ ㅢ ㅣ
+// none ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ, then ㄿ ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ
 inline constexpr std::array<uint8_t, 28> finalfield = {
-    1,  2,  3,  4,  5,  6,  7,
-    8,  9,  10, 11, 12, 13, 14,  // none ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ
-    15, 16, 17, 19, 20, 21, 22,
-    23, 24, 25, 26, 27, 28, 29};  // ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+    15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+};
 
 inline constexpr uint8_t fillinitial = 1, fillmedial = 2, fillfinal = 1;
 
