@@ -1,0 +1,319 @@
+#include "pc/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "pc/dos/critical.h"
+#include "pc/dos/path.h"
+
+namespace {
+
+struct Handle {
+  bool open = false;
+  bool standard = false;  // one of the host's standard streams: never closed on the host
+  int fd = -1;
+  uint8_t mode = kOpenRead;
+  std::string host;  // host path, for the fault hook
+};
+
+Handle handles[kDosMaxHandles];
+bool handles_ready = false;
+
+void open_standard_handles() {
+  for (int i = 0; i < 3; ++i) {
+    handles[i] = Handle{true, true, i, i == 0 ? kOpenRead : kOpenWrite, ""};
+  }
+  handles_ready = true;
+}
+
+Handle* handle_of(int h) {
+  if (!handles_ready) open_standard_handles();
+  if (h < 0 || h >= kDosMaxHandles || !handles[h].open) return nullptr;
+  return &handles[h];
+}
+
+int free_handle() {
+  if (!handles_ready) open_standard_handles();
+  for (int h = kDosFirstFileHandle; h < kDosMaxHandles; ++h) {
+    if (!handles[h].open) return h;
+  }
+  return -1;
+}
+
+// Runs one host operation under the critical-error rules. `attempt(injected)` performs it
+// (or, when `injected` is non-zero, fails as the host would with that errno) and returns a
+// result >= 0 or -errno. `ignored` is the result reported when INT 24h answers "ignore".
+template <class Attempt>
+int64_t run(DosOp op, bool writes, const std::string& host, Attempt attempt, int64_t ignored) {
+  for (;;) {
+    int64_t result = attempt(dos_injected_fault(op, host));
+    if (result >= 0) return result;
+    HostFailure f = classify_host_error(op, writes, static_cast<int>(-result));
+    if (!f.critical) return -f.code;
+    switch (dos_critical_error(op, writes, f.code)) {
+      case kCritRetry:
+        continue;
+      case kCritIgnore:
+        return ignored;
+      default:
+        return -kDosErrFailOnInt24;
+    }
+  }
+}
+
+int64_t host_result(int64_t r) {
+  return r >= 0 ? r : -errno;
+}
+
+// What DOS checks before touching the directory entry: a directory is no file, and a file
+// with the read-only attribute refuses to be replaced, written or deleted.
+uint16_t check_writable_target(const std::string& host) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return kDosErrAccessDenied;
+  if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
+  return 0;
+}
+
+bool is_full_disk(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+int open_handle(const std::string& host, int fd, uint8_t mode) {
+  int h = free_handle();
+  handles[h] = Handle{true, false, fd, mode, host};
+  return h;
+}
+
+}  // namespace
+
+int dos_create(const char* path, uint16_t attr) {
+  std::string host;
+  if (uint16_t err = dos_resolve(path, &host)) return -err;
+  if (uint16_t err = check_writable_target(host)) return -err;
+  if (free_handle() < 0) return -kDosErrTooManyOpenFiles;
+  const mode_t perms = (attr & kAttrReadOnly) ? 0444 : 0666;
+  int fd = -1;
+  int64_t r = run(
+      DosOp::create, true, host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
+        return host_result(fd);
+      },
+      -kDosErrFailOnInt24);
+  if (r < 0) return static_cast<int>(r);
+  if (attr & kAttrReadOnly) fchmod(fd, 0444);
+  return open_handle(host, fd, kOpenReadWrite);
+}
+
+int dos_open(const char* path, uint8_t mode) {
+  mode &= 0x07;
+  if (mode > kOpenReadWrite) return -kDosErrInvalidAccess;
+  std::string host;
+  if (uint16_t err = dos_resolve(path, &host)) return -err;
+  const bool writes = mode != kOpenRead;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -kDosErrAccessDenied;
+  if (writes) {
+    if (uint16_t err = check_writable_target(host)) return -err;
+  }
+  if (free_handle() < 0) return -kDosErrTooManyOpenFiles;
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = -1;
+  int64_t r = run(
+      DosOp::open, writes, host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        fd = open(host.c_str(), kFlags[mode] | O_CLOEXEC);
+        return host_result(fd);
+      },
+      -kDosErrFailOnInt24);
+  if (r < 0) return static_cast<int>(r);
+  return open_handle(host, fd, mode);
+}
+
+int dos_close(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  // Writes go straight to the host, so there is nothing left to flush that could fail.
+  if (!h->standard) close(h->fd);
+  *h = Handle{};
+  return 0;
+}
+
+int32_t dos_read(int handle, void* buf, uint16_t count) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  if (h->mode == kOpenWrite) return -kDosErrAccessDenied;
+  auto* out = static_cast<uint8_t*>(buf);
+  size_t done = 0;
+  int64_t r = run(
+      DosOp::read, false, h->host,
+      [&](int injected) -> int64_t {
+        while (done < count) {
+          ssize_t n = injected ? -1 : read(h->fd, out + done, count - done);
+          if (n < 0 && !injected && errno == EINTR) continue;
+          if (n < 0) return injected ? -injected : -errno;
+          if (n == 0) break;
+          done += n;
+        }
+        return static_cast<int64_t>(done);
+      },
+      count);
+  // An ignored read fault leaves what could not be read as zeros rather than stale memory.
+  if (r == count && done < count) std::memset(out + done, 0, count - done);
+  return static_cast<int32_t>(r);
+}
+
+int32_t dos_write(int handle, const void* buf, uint16_t count) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  if (h->mode == kOpenRead) return -kDosErrAccessDenied;
+  if (count == 0) {
+    return static_cast<int32_t>(run(
+        DosOp::write, true, h->host,
+        [&](int injected) -> int64_t {
+          if (injected) return -injected;
+          off_t at = lseek(h->fd, 0, SEEK_CUR);
+          if (at < 0) return -errno;
+          return host_result(ftruncate(h->fd, at));
+        },
+        0));
+  }
+  const auto* in = static_cast<const uint8_t*>(buf);
+  size_t done = 0;
+  return static_cast<int32_t>(run(
+      DosOp::write, true, h->host,
+      [&](int injected) -> int64_t {
+        while (done < count) {
+          ssize_t n = injected ? -1 : write(h->fd, in + done, count - done);
+          int err = injected ? injected : errno;
+          if (n < 0 && !injected && err == EINTR) continue;
+          if (n < 0 && is_full_disk(err)) break;
+          if (n < 0) return -err;
+          done += n;
+        }
+        return static_cast<int64_t>(done);
+      },
+      count));
+}
+
+int64_t dos_seek(int handle, int32_t offset, uint8_t origin) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin > kSeekEnd) return -kDosErrInvalidFunction;
+  return run(
+      DosOp::seek, false, h->host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(lseek(h->fd, offset, kWhence[origin]));
+      },
+      -kDosErrFailOnInt24);
+}
+
+int dos_commit(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  if (h->standard) return 0;
+  return static_cast<int>(run(
+      DosOp::commit, true, h->host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(fsync(h->fd));
+      },
+      0));
+}
+
+namespace {
+
+int rename_file(const char* from, const char* to, bool replace) {
+  std::string src, dst;
+  if (uint16_t err = dos_resolve(from, &src)) return -err;
+  if (uint16_t err = dos_resolve(to, &dst)) return -err;
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) return -kDosErrFileNotFound;
+  if (lstat(dst.c_str(), &st) == 0) {
+    if (!replace) return -kDosErrAccessDenied;
+    if (uint16_t err = check_writable_target(dst)) return -err;
+  }
+  return static_cast<int>(run(
+      DosOp::rename, true, src,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(rename(src.c_str(), dst.c_str()));
+      },
+      -kDosErrFailOnInt24));
+}
+
+}  // namespace
+
+int dos_rename(const char* from, const char* to) {
+  return rename_file(from, to, false);
+}
+
+int dos_replace(const char* from, const char* to) {
+  return rename_file(from, to, true);
+}
+
+int dos_unlink(const char* path) {
+  std::string host;
+  if (uint16_t err = dos_resolve(path, &host)) return -err;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return -kDosErrFileNotFound;
+  if (uint16_t err = check_writable_target(host)) return -err;
+  return static_cast<int>(run(
+      DosOp::unlink, true, host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(unlink(host.c_str()));
+      },
+      -kDosErrFailOnInt24));
+}
+
+int dos_getattr(const char* path) {
+  std::string host;
+  if (uint16_t err = dos_resolve(path, &host)) return -err;
+  struct stat st;
+  int64_t r = run(
+      DosOp::getattr, false, host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(stat(host.c_str(), &st));
+      },
+      -kDosErrFailOnInt24);
+  if (r < 0) return static_cast<int>(r);
+  int attr = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
+  return attr;
+}
+
+int dos_setattr(const char* path, uint16_t attr) {
+  std::string host;
+  if (uint16_t err = dos_resolve(path, &host)) return -err;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -dos_error_from_errno(errno);
+  if (S_ISDIR(st.st_mode) || (attr & (kAttrDirectory | kAttrVolume))) return -kDosErrAccessDenied;
+  const mode_t perms = (attr & kAttrReadOnly) ? st.st_mode & ~mode_t{0222} : st.st_mode | S_IWUSR;
+  return static_cast<int>(run(
+      DosOp::setattr, true, host,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        return host_result(chmod(host.c_str(), perms & 07777));
+      },
+      -kDosErrFailOnInt24));
+}
+
+void dos_reset_handles() {
+  for (Handle& h : handles) {
+    if (h.open && !h.standard) close(h.fd);
+    h = Handle{};
+  }
+  open_standard_handles();
+}

@@ -1,0 +1,386 @@
+#include "pc/dos/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "pc/cpu.h"
+#include "pc/dos/critical.h"
+#include "pc/dos/dos_test_util.h"
+#include "pc/dos/errors.h"
+#include "pc/dos/exit.h"
+
+namespace {
+
+struct ProgramEnded {
+  int status;
+};
+[[noreturn]] void throw_on_exit(int status) {
+  throw ProgramEnded{status};
+}
+
+struct Int24Call {
+  uint16_t ax, di;
+};
+std::vector<Int24Call> int24_calls;
+std::vector<uint8_t> int24_answers;  // one per call; the last one repeats
+
+void scripted_int24(Regs& r) {
+  int24_calls.push_back({r.ax, r.di});
+  size_t i = std::min(int24_calls.size(), int24_answers.size()) - 1;
+  r.set_al(int24_answers[i]);
+}
+
+class DosFiles : public DosDrive {
+ protected:
+  void SetUp() override {
+    DosDrive::SetUp();
+    int24_calls.clear();
+    int24_answers = {kCritFail};
+    setvector(0x24, scripted_int24);
+    set_exit_hook(throw_on_exit);
+    make_file("OLD.TXT", "old contents");
+  }
+  void TearDown() override {
+    set_exit_hook(nullptr);
+    DosDrive::TearDown();
+  }
+  // Makes the first `times` attempts of `op` fail with `err`.
+  void fail(DosOp op, int err, int times = 1000) {
+    set_dos_fault_hook([op, err, times, n = 0](DosOp o, const std::string&) mutable {
+      return o == op && n++ < times ? err : 0;
+    });
+  }
+};
+
+TEST_F(DosFiles, CreateWriteSeekReadClose) {
+  int h = dos_create("NEW.TXT", 0);
+  ASSERT_GE(h, kDosFirstFileHandle);
+  EXPECT_EQ(dos_write(h, "hello, world", 12), 12);
+  EXPECT_EQ(dos_seek(h, 7, kSeekStart), 7);
+  char buf[16] = {};
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "world");
+  EXPECT_EQ(dos_read(h, buf, sizeof buf), 0) << "end of file";
+  EXPECT_EQ(dos_seek(h, -5, kSeekEnd), 7);
+  EXPECT_EQ(dos_seek(h, 2, kSeekCurrent), 9);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(dos_close(h), -kDosErrInvalidHandle);
+  EXPECT_EQ(contents("NEW.TXT"), "hello, world");
+}
+
+TEST_F(DosFiles, CreateTruncatesAndZeroLengthWriteTruncatesAtThePosition) {
+  int h = dos_create("old.txt", 0);  // the existing OLD.TXT, whatever the case
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(contents("OLD.TXT"), "");
+  dos_write(h, "0123456789", 10);
+  dos_seek(h, 4, kSeekStart);
+  EXPECT_EQ(dos_write(h, nullptr, 0), 0);
+  dos_close(h);
+  EXPECT_EQ(contents("OLD.TXT"), "0123");
+  EXPECT_FALSE(exists("old.txt"));
+}
+
+TEST_F(DosFiles, ReadOnlyAttributeRefusesReplacingWritingAndDeleting) {
+  int h = dos_create("RO.TXT", kAttrReadOnly);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "kept", 4), 4) << "the creating handle may write";
+  dos_close(h);
+  EXPECT_EQ(dos_getattr("RO.TXT"), kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(dos_create("RO.TXT", 0), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_open("RO.TXT", kOpenWrite), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_open("RO.TXT", kOpenReadWrite), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_unlink("RO.TXT"), -kDosErrAccessDenied);
+  int r = dos_open("RO.TXT", kOpenRead);
+  EXPECT_GE(r, 0);
+  dos_close(r);
+  EXPECT_EQ(contents("RO.TXT"), "kept");
+  EXPECT_TRUE(int24_calls.empty()) << "access denied is no critical error";
+
+  EXPECT_EQ(dos_setattr("RO.TXT", kAttrArchive), 0);
+  EXPECT_EQ(dos_getattr("RO.TXT"), kAttrArchive);
+  EXPECT_EQ(dos_unlink("RO.TXT"), 0);
+  EXPECT_FALSE(exists("RO.TXT"));
+}
+
+TEST_F(DosFiles, AttributesOfFilesAndDirectories) {
+  std::filesystem::create_directory(host("SUB"));
+  EXPECT_EQ(dos_getattr("SUB"), kAttrDirectory);
+  EXPECT_EQ(dos_getattr("old.txt"), kAttrArchive);
+  EXPECT_EQ(dos_getattr("NONE.TXT"), -kDosErrFileNotFound);
+  EXPECT_EQ(dos_setattr("SUB", kAttrReadOnly), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_open("SUB", kOpenRead), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_create("SUB", 0), -kDosErrAccessDenied);
+}
+
+TEST_F(DosFiles, RenameKeepsAnExistingTargetAndReplaceSwapsInOneStep) {
+  make_file("NEW.TXT", "new contents");
+  EXPECT_EQ(dos_rename("NEW.TXT", "OLD.TXT"), -kDosErrAccessDenied);
+  EXPECT_EQ(contents("OLD.TXT"), "old contents");
+  EXPECT_EQ(dos_rename("MISSING", "X"), -kDosErrFileNotFound);
+  EXPECT_EQ(dos_replace("NEW.TXT", "old.txt"), 0);
+  EXPECT_EQ(contents("OLD.TXT"), "new contents");
+  EXPECT_FALSE(exists("NEW.TXT"));
+  EXPECT_EQ(dos_rename("OLD.TXT", "FRESH.TXT"), 0);
+  EXPECT_EQ(contents("FRESH.TXT"), "new contents");
+}
+
+TEST_F(DosFiles, OpenModesAndHandleErrors) {
+  EXPECT_EQ(dos_open("NONE.TXT", kOpenRead), -kDosErrFileNotFound);
+  EXPECT_EQ(dos_open("OLD.TXT", 3), -kDosErrInvalidAccess);
+  int r = dos_open("OLD.TXT", kOpenRead);
+  int w = dos_open("OLD.TXT", kOpenWrite);
+  char c;
+  EXPECT_EQ(dos_write(r, "x", 1), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_read(w, &c, 1), -kDosErrAccessDenied);
+  EXPECT_EQ(dos_read(kDosMaxHandles, &c, 1), -kDosErrInvalidHandle);
+  EXPECT_EQ(dos_read(3, &c, 1), -kDosErrInvalidHandle) << "no AUX device";
+  EXPECT_EQ(dos_seek(r, 0, 3), -kDosErrInvalidFunction);
+  dos_close(r);
+  dos_close(w);
+}
+
+TEST_F(DosFiles, FifteenFilesAtATime) {
+  std::vector<int> open;
+  for (int h; (h = dos_open("OLD.TXT", kOpenRead)) >= 0;) open.push_back(h);
+  EXPECT_EQ(open.size(), size_t{kDosMaxHandles - kDosFirstFileHandle});
+  EXPECT_EQ(dos_open("OLD.TXT", kOpenRead), -kDosErrTooManyOpenFiles);
+  EXPECT_EQ(dos_create("NEW.TXT", 0), -kDosErrTooManyOpenFiles);
+  dos_close(open.back());
+  EXPECT_EQ(dos_open("OLD.TXT", kOpenRead), open.back());
+}
+
+TEST_F(DosFiles, Int21FileFunctions) {
+  Regs r;
+  r.ax = 0x3c00;
+  r.cx = 0;
+  r.ptr = const_cast<char*>("C:\\BIG.DAT");
+  intcall(0x21, r);
+  ASSERT_FALSE(r.carry);
+  uint16_t h = r.ax;
+  r = {};
+  r.ax = 0x4200;  // seek from the start to 12345h
+  r.bx = h;
+  r.cx = 0x0001;
+  r.dx = 0x2345;
+  intcall(0x21, r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(r.dx, 0x0001);
+  EXPECT_EQ(r.ax, 0x2345);
+  r = {};
+  r.ax = 0x4000;
+  r.bx = h;
+  r.cx = 2;
+  r.ptr = const_cast<char*>("ok");
+  intcall(0x21, r);
+  EXPECT_EQ(r.ax, 2);
+  r = {};
+  r.ax = 0x3e00;
+  r.bx = h;
+  intcall(0x21, r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(std::filesystem::file_size(host("BIG.DAT")), 0x12347u);
+
+  const char* names[2] = {"BIG.DAT", "OLD.TXT"};
+  r = {};
+  r.ax = 0x5600;
+  r.ptr = names;
+  intcall(0x21, r);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, kDosErrAccessDenied);
+  names[1] = "RENAMED.DAT";
+  r = {};
+  r.ax = 0x5600;
+  r.ptr = names;
+  intcall(0x21, r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_TRUE(exists("RENAMED.DAT"));
+
+  r = {};
+  r.ax = 0x4300;
+  r.ptr = const_cast<char*>("RENAMED.DAT");
+  intcall(0x21, r);
+  EXPECT_EQ(r.cx, kAttrArchive);
+  r = {};
+  r.ax = 0x4100;
+  r.ptr = const_cast<char*>("RENAMED.DAT");
+  intcall(0x21, r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_FALSE(exists("RENAMED.DAT"));
+}
+
+// Runs one file service on the fixture's files (OLD.TXT exists, NEW.TXT does not).
+int64_t perform(DosOp op) {
+  char buf[4];
+  switch (op) {
+    case DosOp::create:
+      return dos_create("NEW.TXT", 0);
+    case DosOp::open:
+      return dos_open("OLD.TXT", kOpenRead);
+    case DosOp::read:
+      return dos_read(dos_open("OLD.TXT", kOpenRead), buf, sizeof buf);
+    case DosOp::write:
+      return dos_write(dos_open("OLD.TXT", kOpenWrite), "abc", 3);
+    case DosOp::seek:
+      return dos_seek(dos_open("OLD.TXT", kOpenRead), 1, kSeekStart);
+    case DosOp::commit:
+      return dos_commit(dos_open("OLD.TXT", kOpenWrite));
+    case DosOp::rename:
+      return dos_rename("OLD.TXT", "REN.TXT");
+    case DosOp::unlink:
+      return dos_unlink("OLD.TXT");
+    case DosOp::getattr:
+      return dos_getattr("OLD.TXT");
+    case DosOp::setattr:
+      return dos_setattr("OLD.TXT", kAttrReadOnly);
+  }
+  return 0;
+}
+
+TEST_F(DosFiles, HostFailuresRaiseTheCriticalErrorsDosWould) {
+  // AH flags: 01 write, 04 directory area, 06 data area, 08 fail, 10 retry, 20 ignore allowed.
+  struct Case {
+    DosOp op;
+    int err;
+    uint8_t code;
+    uint8_t flags;
+  };
+  const Case cases[] = {
+      {DosOp::write, EROFS, kCritWriteProtected, 0x3f},
+      {DosOp::write, EACCES, kCritWriteProtected, 0x3f},
+      {DosOp::write, EIO, kCritWriteFault, 0x3f},
+      {DosOp::commit, EIO, kCritWriteFault, 0x3f},
+      {DosOp::read, EIO, kCritReadFault, 0x3e},
+      {DosOp::create, EACCES, kCritWriteProtected, 0x1d},
+      {DosOp::create, EPERM, kCritWriteProtected, 0x1d},
+      {DosOp::create, EROFS, kCritWriteProtected, 0x1d},
+      {DosOp::create, EIO, kCritGeneralFailure, 0x1d},
+      {DosOp::open, EIO, kCritGeneralFailure, 0x1c},
+      {DosOp::open, ENOMEDIUM, kCritNotReady, 0x1c},
+      {DosOp::open, EROFS, kCritWriteProtected, 0x1c},
+      {DosOp::seek, ENXIO, kCritGeneralFailure, 0x1c},
+      {DosOp::rename, EROFS, kCritWriteProtected, 0x1d},
+      {DosOp::unlink, EPERM, kCritWriteProtected, 0x1d},
+      {DosOp::setattr, EACCES, kCritWriteProtected, 0x1d},
+      {DosOp::getattr, ENODEV, kCritGeneralFailure, 0x1c},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " errno " << c.err);
+    dos_reset_handles();
+    int24_calls.clear();
+    fail(c.op, c.err);
+    EXPECT_EQ(perform(c.op), -kDosErrFailOnInt24);
+    ASSERT_EQ(int24_calls.size(), 1u);
+    EXPECT_EQ(int24_calls[0].ax, c.flags << 8 | 2) << "bit 15 clear: a disk error on C:";
+    EXPECT_EQ(int24_calls[0].di, c.code);
+  }
+  EXPECT_EQ(contents("OLD.TXT"), "old contents");
+}
+
+TEST_F(DosFiles, OrdinaryFailuresAreNoCriticalErrors) {
+  struct Case {
+    DosOp op;
+    int err;
+    uint16_t dos_error;
+  };
+  const Case cases[] = {
+      {DosOp::open, EACCES, kDosErrAccessDenied},  // reading is no write to protect
+      {DosOp::getattr, EACCES, kDosErrAccessDenied},
+      {DosOp::open, ENOENT, kDosErrFileNotFound},
+      {DosOp::create, ENOTDIR, kDosErrPathNotFound},
+      {DosOp::create, EMFILE, kDosErrTooManyOpenFiles},
+      {DosOp::rename, EXDEV, kDosErrNotSameDevice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " errno " << c.err);
+    dos_reset_handles();
+    fail(c.op, c.err);
+    EXPECT_EQ(perform(c.op), -c.dos_error);
+  }
+  EXPECT_TRUE(int24_calls.empty());
+}
+
+TEST_F(DosFiles, RetryRepeatsTheHostOperationUntilItWorks) {
+  int24_answers = {kCritRetry};
+  fail(DosOp::write, EIO, 3);
+  int h = dos_open("OLD.TXT", kOpenWrite);
+  EXPECT_EQ(dos_write(h, "NEW", 3), 3);
+  dos_close(h);
+  EXPECT_EQ(int24_calls.size(), 3u);
+  EXPECT_EQ(contents("OLD.TXT"), "NEW contents");
+}
+
+TEST_F(DosFiles, FailReturnsAnErrorWithCarrySet) {
+  fail(DosOp::create, EROFS);
+  Regs r;
+  r.ax = 0x3c00;
+  r.ptr = const_cast<char*>("NEW.TXT");
+  intcall(0x21, r);
+  EXPECT_TRUE(r.carry);
+  EXPECT_EQ(r.ax, kDosErrFailOnInt24);
+  EXPECT_FALSE(exists("NEW.TXT"));
+}
+
+TEST_F(DosFiles, AbortEndsTheProgramWithAFailureStatus) {
+  int24_answers = {kCritRetry, kCritAbort};
+  fail(DosOp::create, EACCES);
+  try {
+    dos_create("NEW.TXT", 0);
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramEnded& e) {
+    EXPECT_EQ(e.status, kCriticalAbortStatus);
+    EXPECT_NE(e.status, 0);
+  }
+  EXPECT_EQ(int24_calls.size(), 2u);
+}
+
+TEST_F(DosFiles, IgnoreReportsTransfersAsDoneButFailsEverythingElse) {
+  int24_answers = {kCritIgnore};
+  fail(DosOp::write, EIO);
+  EXPECT_EQ(perform(DosOp::write), 3);
+  EXPECT_EQ(contents("OLD.TXT"), "old contents");
+  fail(DosOp::read, EIO);
+  char buf[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(dos_read(dos_open("OLD.TXT", kOpenRead), buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), std::string(4, '\0')) << "no stale bytes pass for data";
+  fail(DosOp::create, EIO);
+  EXPECT_EQ(perform(DosOp::create), -kDosErrFailOnInt24);
+}
+
+TEST_F(DosFiles, WithoutAHandlerTheCallFails) {
+  setvector(0x24, nullptr);
+  fail(DosOp::write, EIO);
+  EXPECT_EQ(perform(DosOp::write), -kDosErrFailOnInt24);
+}
+
+TEST_F(DosFiles, AFullDiskIsAShortWriteNotAnError) {
+  fail(DosOp::write, ENOSPC);
+  EXPECT_EQ(perform(DosOp::write), 0);
+  EXPECT_TRUE(int24_calls.empty());
+}
+
+TEST_F(DosFiles, TheHostsFullDeviceWritesNothing) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(dos_set_root("/"));
+  int h = dos_open("C:\\DEV\\FULL", kOpenWrite);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(dos_write(h, "abc", 3), 0);
+  EXPECT_TRUE(int24_calls.empty());
+  dos_close(h);
+}
+
+TEST_F(DosFiles, AReadOnlyHostDirectoryIsAWriteProtectedDisk) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
+  std::filesystem::create_directory(host("RO"));
+  chmod(host("RO").c_str(), 0555);
+  EXPECT_EQ(dos_create("RO\\QM.CFG", 0), -kDosErrFailOnInt24);
+  chmod(host("RO").c_str(), 0755);
+  ASSERT_EQ(int24_calls.size(), 1u);
+  EXPECT_EQ(int24_calls[0].di, kCritWriteProtected);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Drive C: and its current directory over a host directory tree.
+//
+// The root of C: is a host directory (QMCFG_DOS_ROOT, default /). DOS paths take an optional
+// drive "C:" (any other drive does not exist), separators "\" or "/", and "." and "..";
+// paths without a leading separator are relative to the current directory. ".." never
+// climbs above the root. DOS names are case-insensitive and Linux names are not: each
+// component that exists on the host is matched exactly, or else case-insensitively, and
+// names that do not exist yet keep the spelling they were given (so "qm.cfg" is created as
+// qm.cfg, and "QM.CFG" opens an existing qm.cfg). The current directory is reported with the
+// host's spelling of each name, not upper-cased, since that is the name the host knows.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Makes `host_dir` the root of C: and sets the current directory from the host working
+// directory when that lies inside the root, else to C:\. False when `host_dir` is not a
+// directory; nothing changes then.
+bool dos_set_root(const char* host_dir);
+// dos_set_root with QMCFG_DOS_ROOT, or / when it is unset or empty. When the variable names
+// no directory, / is used and the result is false.
+bool dos_root_from_env();
+// The host directory behind C:\ ("/" or an absolute path without a trailing slash).
+std::string dos_root();
+
+// Host path of a DOS path. Returns 0, or kDosErrPathNotFound for another drive, an empty
+// path or a ".." above the root.
+uint16_t dos_resolve(const char* dos_path, std::string* host_path);
+
+// The current directory as the C library's getcwd gives it: "C:\" followed by the path,
+// e.g. "C:\" or "C:\QM\HELP". False when it does not fit in `size` bytes with its NUL; the
+// buffer is then left as it was.
+bool dos_getcwd(char* buf, size_t size);
+// INT 21h function 47h: the current directory of `drive` (0 = default, 3 = C:) without the
+// drive and leading backslash, into a 64-byte buffer. kDosErrInvalidDrive for another
+// drive; kDosErrPathNotFound when the host path is too long for DOS's 64 bytes.
+uint16_t dos_curdir(uint8_t drive, char* buf64);
+// Changes the current directory. 0, or kDosErrPathNotFound when it names no directory.
+uint16_t dos_chdir(const char* dos_path);
