@@ -1,0 +1,28 @@
+#include "convert/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "convert/output.h"
+
+void fail(const char* message) {
+  abandonoutput();
+  std::fprintf(stderr, "%s", message);
+  std::exit(FAIL_STATUS);
+}
+
+void converror(int code) {
+  char message[64];
+  std::snprintf(message, sizeof message, "Conversion error! - error code %d (%x)\n\n", code, code);
+  fail(message);
+}
+
+void* allocate(std::size_t size) {
+  void* block = std::calloc(size, 1);
+  if (block == nullptr) {
+    abandonoutput();
+    std::fputs("Not enough memory to run...\n", stderr);
+    std::exit(MEMORY_STATUS);
+  }
+  return block;
+}

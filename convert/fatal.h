@@ -1,0 +1,17 @@
+#pragma once
+// The ways the program ends early. Every one of them first discards an unfinished
+// OutFile, so that a failed run leaves the previous OutFile as it was.
+
+#include <cstddef>
+
+inline constexpr int FAIL_STATUS = 255;
+inline constexpr int MEMORY_STATUS = 1;
+
+// Prints the message as it stands (no newline added) and exits with status 255.
+[[noreturn]] void fail(const char* message);
+
+// Exits with status 255 after "Conversion error! - error code %d (%x)\n\n".
+[[noreturn]] void converror(int code);
+
+// A zero-filled block; when memory is short the program ends with status 1.
+void* allocate(std::size_t size);

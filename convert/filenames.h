@@ -1,0 +1,14 @@
+#pragma once
+// File names as the converter takes them from the command line.
+
+#include <string>
+
+// Appends ".BAS" when the name holds no "." anywhere, its directory part included.
+std::string withdefaultextension(std::string name);
+
+// The name as the report shows it: letters a-z in capitals.
+std::string reportname(std::string name);
+
+// For a name that does not exist: the one entry of its directory whose name matches it
+// when ASCII case is ignored, as old file names were. Empty when none or several match.
+std::string matchignoringcase(const std::string& name);

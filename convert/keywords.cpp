@@ -1,0 +1,118 @@
+#include "convert/keywords.h"
+
+#include <cstring>
+
+#include "convert/fatal.h"
+
+KeywordIndex keywordindex;
+
+namespace {
+
+constexpr std::size_t rowlength(const KeywordRow& row) {
+  return row.view().size();
+}
+
+const unsigned char* rowbytes(const KeywordRow& row) {
+  return reinterpret_cast<const unsigned char*>(row.text);
+}
+
+// For each group, the first row whose text begins with a lower-case letter (English) and
+// the first whose text begins with a byte of 0x80 or above (Korean); the end row where the
+// group has none.
+struct Counterparts {
+  std::uint16_t english[KEYWORD_GROUPS + 1];
+  std::uint16_t korean[KEYWORD_GROUPS + 1];
+};
+
+consteval Counterparts counterparts() {
+  Counterparts c{};
+  for (int g = 0; g <= KEYWORD_GROUPS; ++g) {
+    c.english[g] = c.korean[g] = KEYWORD_ROWS;
+    for (int r = KEYWORD_ROWS - 1; r >= 0; --r) {
+      if (keywordtable[r].group != g) continue;
+      const auto first = static_cast<unsigned char>(keywordtable[r].text[0]);
+      if (first >= 'a' && first <= 'z') c.english[g] = static_cast<std::uint16_t>(r);
+      if (first >= 0x80) c.korean[g] = static_cast<std::uint16_t>(r);
+    }
+  }
+  return c;
+}
+
+constexpr Counterparts COUNTERPARTS = counterparts();
+
+std::uint16_t* allocateentries(std::size_t count) {
+  return static_cast<std::uint16_t*>(allocate(count * sizeof(std::uint16_t)));
+}
+
+void buildbuckets(KeywordSubindex& s) {
+  s.bucketstart = allocateentries(INDEX_BUCKETS + 1);
+  s.bucketentry = allocateentries(s.count + 1);
+  for (int e = 0; e < s.count; ++e) ++s.bucketstart[bucketof(s.prefix[e], s.tailsum[e]) + 1];
+  for (int b = 0; b < INDEX_BUCKETS; ++b) s.bucketstart[b + 1] += s.bucketstart[b];
+  std::uint16_t fill[INDEX_BUCKETS];
+  std::memcpy(fill, s.bucketstart, sizeof fill);
+  for (int e = 0; e < s.count; ++e) {
+    s.bucketentry[fill[bucketof(s.prefix[e], s.tailsum[e])]++] = static_cast<std::uint16_t>(e);
+  }
+}
+
+}  // namespace
+
+void buildindex() {
+  if (keywordindex.built) return;
+  int counts[SUBINDEXES] = {1, 1, 1, 1};
+  for (int r = 0; keywordtable[r].text[0] != 0; ++r) {
+    ++counts[subindexof(rowbytes(keywordtable[r]), rowlength(keywordtable[r]))];
+  }
+  for (int s = 0; s < SUBINDEXES; ++s) {
+    KeywordSubindex& sub = keywordindex.sub[s];
+    sub.prefix = allocateentries(counts[s]);
+    sub.row = allocateentries(counts[s]);
+    sub.tailsum = allocateentries(counts[s]);
+    sub.count = 0;
+  }
+  for (int r = 0; keywordtable[r].text[0] != 0; ++r) {
+    const unsigned char* text = rowbytes(keywordtable[r]);
+    const std::size_t length = rowlength(keywordtable[r]);
+    KeywordSubindex& sub = keywordindex.sub[subindexof(text, length)];
+    sub.prefix[sub.count] = prefixof(text);
+    sub.row[sub.count] = static_cast<std::uint16_t>(r);
+    sub.tailsum[sub.count] = tailsumof(text, length);
+    ++sub.count;
+  }
+  for (KeywordSubindex& sub : keywordindex.sub) {
+    sub.prefix[sub.count] = sub.row[sub.count] = sub.tailsum[sub.count] = INDEX_END;
+    buildbuckets(sub);
+  }
+  keywordindex.built = true;
+}
+
+std::uint16_t lookupkeyword(unsigned char* token, std::size_t length) {
+  if (token[0] == '_') return 0;
+  if (token[0] < 0x80) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (token[i] >= 'A' && token[i] <= 'Z') token[i] = static_cast<unsigned char>(token[i] + 32);
+    }
+  }
+  if (length > KEYWORD_TEXT_MAX) return 0;
+  const KeywordSubindex& sub = keywordindex.sub[subindexof(token, length)];
+  const std::uint16_t prefix = prefixof(token);
+  const std::uint16_t tailsum = tailsumof(token, length);
+  const int bucket = bucketof(prefix, tailsum);
+  for (int k = sub.bucketstart[bucket]; k < sub.bucketstart[bucket + 1]; ++k) {
+    const int e = sub.bucketentry[k];
+    if (sub.tailsum[e] != tailsum || sub.prefix[e] != prefix) continue;
+    const KeywordRow& row = keywordtable[sub.row[e]];
+    if (row.text[length] == 0 && std::memcmp(row.text, token, length) == 0) return row.group;
+  }
+  return 0;
+}
+
+std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir) {
+  const int g = group <= KEYWORD_GROUPS ? group : 0;
+  const KeywordRow& row =
+      keywordtable[dir == KOREAN_TO_ENGLISH ? COUNTERPARTS.english[g] : COUNTERPARTS.korean[g]];
+  const std::size_t length = rowlength(row);
+  std::memcpy(out, row.text, length + 1);
+  return length;
+}

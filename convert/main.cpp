@@ -1,0 +1,5 @@
+#include "convert/qmcnv.h"
+
+int main(int argc, char** argv) {
+  return qmcnvmain(argc, argv);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The converted text goes through one buffer to a sink: standard output, OutFile, or, in
+// tests and benchmarks, memory. OutFile is written as a temporary file beside it and
+// renamed over it only when the conversion is complete.
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Takes flushed bytes; false when they could not be written.
+using OutputSink = bool (*)(const unsigned char* bytes, std::size_t count);
+
+inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 16;
+
+struct OutputBuffer {
+  unsigned char bytes[OUTPUT_BUFFER_SIZE];
+  std::size_t used;
+  OutputSink sink;
+  bool failed;  // a write failed; what follows is dropped
+  int error;    // errno of the failure
+};
+
+extern OutputBuffer output;
+extern int outhandle;  // the descriptor the file sink writes to
+
+void writeoutslow(const unsigned char* bytes, std::size_t count);
+
+inline void writeout(const unsigned char* bytes, std::size_t count) {
+  if (count <= OUTPUT_BUFFER_SIZE - output.used) {
+    std::memcpy(output.bytes + output.used, bytes, count);
+    output.used += count;
+    return;
+  }
+  writeoutslow(bytes, count);
+}
+
+inline void writeout(std::string_view text) {
+  writeout(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+// Hands the buffered bytes to the sink; false once any write has failed.
+bool flushout();
+
+// Starts a run with the given sink and an empty buffer.
+void useoutputsink(OutputSink sink);
+
+// Output to standard output.
+void openstdoutput();
+
+// Output to the named file; false, with errno set, when it cannot be created. A regular
+// file (or none) is replaced at closeoutput; a device or pipe is written directly.
+bool openoutfile(const std::string& name);
+
+enum CloseResult { OUTPUT_CLOSED, OUTPUT_WRITE_FAILED, OUTPUT_REPLACE_FAILED };
+
+// Flushes, and puts a finished OutFile in place.
+CloseResult closeoutput();
+
+// After a failure: an unfinished OutFile is removed (the old one stays as it was), while
+// what was already meant for standard output or a device is still written.
+void abandonoutput();

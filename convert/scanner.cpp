@@ -1,0 +1,166 @@
+#include "convert/scanner.h"
+
+#include <cstring>
+
+#include "convert/keywords.h"
+
+const unsigned char* scanpos;
+const unsigned char* tokenstart;
+unsigned char* tokenbuf;
+std::size_t tokenlength;
+std::uint16_t tokengroup;
+int tokencount;
+int scanerror = NO_CONVERSION_ERROR;
+
+namespace {
+
+// What the first byte of a token starts.
+enum Start : unsigned char {
+  START_OTHER,
+  START_COMMENT,
+  START_LINE_END,  // CR or LF
+  START_COLON,
+  START_OPERATOR,
+  START_SHORTHAND,  // "?"
+  START_STRING,
+  START_NUMBER,
+  START_NAME,
+};
+
+constexpr std::array<Start, 256> STARTS = [] {
+  std::array<Start, 256> t{};
+  t['\''] = START_COMMENT;
+  t['\r'] = t['\n'] = START_LINE_END;
+  t[':'] = START_COLON;
+  for (unsigned char c :
+       {'+', '-', '*', '^', '/', '\\', '=', ';', '(', ')', ',', '>', '<', '#', '&'}) {
+    t[c] = START_OPERATOR;
+  }
+  t['?'] = START_SHORTHAND;
+  t['"'] = START_STRING;
+  for (int c = '0'; c <= '9'; ++c) t[c] = START_NUMBER;
+  t['.'] = START_NUMBER;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = START_NAME;
+  t['_'] = START_NAME;
+  for (int c = 0x80; c <= 0xff; ++c) t[c] = START_NAME;
+  return t;
+}();
+
+constexpr std::array<bool, 256> NUMBER_BYTE = [] {
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  t['.'] = true;
+  return t;
+}();
+
+TokenClass take(const unsigned char* end, TokenClass cls) {
+  tokenlength = static_cast<std::size_t>(end - tokenstart);
+  std::memcpy(tokenbuf, tokenstart, tokenlength);
+  tokenbuf[tokenlength] = 0;
+  scanpos = end;
+  return cls;
+}
+
+TokenClass scanstring(const unsigned char* p) {
+  std::size_t length = 0;
+  const unsigned char* q = p + 1;
+  for (;;) {
+    const unsigned char c = *q;
+    if (c == 0 || c == '"' || c == '\r') break;
+    tokenbuf[length++] = c;
+    ++q;
+    if (length == STRING_LIMIT) {
+      scanerror = STRING_TOO_LONG;
+      break;
+    }
+  }
+  tokenbuf[length] = 0;
+  tokenlength = length;
+  if (scanerror == NO_CONVERSION_ERROR) {
+    if (*q == '\r') scanerror = STRING_OPEN_AT_CR;
+    if (*q == 0) scanerror = STRING_OPEN_AT_END;
+  }
+  scanpos = scanerror == NO_CONVERSION_ERROR ? q + 1 : q;
+  return TK_STRING;
+}
+
+// Names that cannot be keywords skip the lookup: one byte long, ending in a type mark
+// other than "$", or a letter with "$".
+TokenClass classify() {
+  const std::size_t n = tokenlength;
+  const unsigned char last = tokenbuf[n - 1];
+  if (n == 1 || last == '#' || last == '!' || last == '%' || (n == 2 && last == '$')) {
+    return TK_VARIABLE;
+  }
+  const std::uint16_t group = lookupkeyword(tokenbuf, n);
+  if (group == 0) {
+    std::memcpy(tokenbuf, tokenstart, n);  // the name keeps its letters' case
+    return TK_VARIABLE;
+  }
+  tokengroup = group;
+  return TK_COMMAND;
+}
+
+TokenClass scanname(const unsigned char* p) {
+  const unsigned char* q = p;
+  for (;;) {
+    if (NAME_BYTE[*q]) {
+      ++q;
+    } else if (startstwobyte(q)) {
+      q += 2;
+    } else {
+      break;
+    }
+  }
+  // A lead byte with no second byte begins no name; it passes through alone.
+  if (q == p) return take(p + 1, TK_DELIM);
+  take(q, TK_NAME);
+  return classify();
+}
+
+}  // namespace
+
+TokenClass nexttoken() {
+  ++tokencount;
+  tokengroup = 0;
+  const unsigned char* p = scanpos;
+  if (*p == 0) {
+    tokenstart = p;
+    return take(p, TK_DELIM);
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  tokenstart = p;
+  switch (STARTS[*p]) {
+    case START_COMMENT:
+      tokengroup = REM_GROUP;
+      take(p + 1, TK_COMMAND);
+      scanpos = p;
+      return TK_COMMAND;
+    case START_LINE_END:
+      return take(p + 1 + (p[1] == '\n' || p[1] == ':'), TK_DELIM);
+    case START_COLON:
+    case START_OPERATOR:
+      return take(p + 1, TK_DELIM);
+    case START_SHORTHAND:
+      tokengroup = PRINT_GROUP;
+      return take(p + 1, TK_COMMAND);
+    case START_STRING:
+      return scanstring(p);
+    case START_NUMBER: {
+      const unsigned char* q = p;
+      while (NUMBER_BYTE[*q]) ++q;
+      return take(q, TK_NUMBER);
+    }
+    case START_NAME:
+      return scanname(p);
+    case START_OTHER:
+      break;
+  }
+  if (*p == 0) return take(p, TK_NONE);
+  return take(p + 1, TK_DELIM);
+}
+
+void copytoeol() {
+  const void* lf = std::memchr(scanpos, '\n', sourcetext + sourcelength - scanpos);
+  scanpos = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : sourcetext + sourcelength;
+}

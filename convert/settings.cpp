@@ -1,0 +1,5 @@
+#include "convert/settings.h"
+
+Direction direction = KOREAN_TO_ENGLISH;
+bool commandsonly = false;
+bool variablesonly = false;

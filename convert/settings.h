@@ -1,0 +1,8 @@
+#pragma once
+// Run settings, fixed by the command line before the conversion starts.
+
+enum Direction { KOREAN_TO_ENGLISH = 1, ENGLISH_TO_KOREAN = 2 };
+
+extern Direction direction;
+extern bool commandsonly;   // -c: identifiers stay as they are
+extern bool variablesonly;  // -v: keywords stay as they are

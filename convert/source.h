@@ -1,0 +1,27 @@
+#pragma once
+// The whole input text, held in one block and ended by a zero byte.
+
+#include <cstddef>
+
+inline constexpr std::size_t SOURCE_SIZE = 65520;  // the text and its terminating zero
+inline constexpr std::size_t SOURCE_TEXT_MAX = SOURCE_SIZE - 1;
+inline constexpr unsigned char END_MARK = 0x1a;  // Ctrl-Z: the text ends before it
+
+extern unsigned char* sourcetext;
+extern std::size_t sourcelength;
+
+// Allocates sourcetext once; ends the program with "Not enough memory...\n\n" on failure.
+void allocatesource();
+
+enum SourceResult { SOURCE_TAKEN, SOURCE_TOO_LONG, SOURCE_HAS_ZERO, SOURCE_READ_FAILED };
+
+// Makes the text out of the first `count` bytes of sourcetext (count at most SOURCE_SIZE):
+// it ends at the first Ctrl-Z. A text that would not fit, or that holds a zero byte of its
+// own, is refused rather than cut.
+SourceResult takesource(std::size_t count);
+
+// Reads from the descriptor; only the first SOURCE_SIZE bytes are ever needed.
+SourceResult readsource(int handle);
+
+// Copies bytes into sourcetext and takes them as the text.
+SourceResult loadsource(const void* bytes, std::size_t count);
