@@ -1,10 +1,48 @@
 #pragma once
-// Port I/O of the modelled PC, dispatched to the device models:
-// 3C0h attribute controller, 3C4h/3C5h sequencer, 3C8h/3C9h DAC, 3CEh/3CFh graphics
-// controller, 3B4h/3B5h Hercules CRTC, 3B8h Hercules mode control.
+// Port I/O of the modelled PC, dispatched to the device models of the installed card:
+// VGA: 3C0h/3C1h attribute controller, 3C2h/3CCh miscellaneous output, 3C4h/3C5h sequencer,
+// 3C6h-3C9h DAC, 3CEh/3CFh graphics controller, 3DAh input status (3BAh while the
+// miscellaneous output selects mono addressing). Hercules: 3B0h-3B7h CRTC, 3B8h mode
+// control, 3BAh status, 3BFh configuration. Unanswered ports read FFh.
 #include <cstdint>
 
-void outp(uint16_t port, uint8_t value);
+#include "pc/hw/vga.h"
+
+namespace pcports {
+void write_slow(uint16_t port, uint8_t value);
+uint8_t read_slow(uint16_t port);
+}  // namespace pcports
+
+// The graphics controller and sequencer take the glyph and fill loops' register writes, so
+// they are decoded here; everything else goes through the dispatcher.
+inline void outp(uint16_t port, uint8_t value) {
+  if (installed_card() == VideoCard::vga) {
+    switch (port) {
+      case 0x3ce:
+        vga.gc_index = value & 0x0f;
+        return;
+      case 0x3cf:
+        vga_gc_write(vga.gc_index, value);
+        return;
+      case 0x3c4:
+        vga.seq_index = value & 0x07;
+        return;
+      case 0x3c5:
+        vga_seq_write(vga.seq_index, value);
+        return;
+      default:
+        break;
+    }
+  }
+  pcports::write_slow(port, value);
+}
+
 // A 16-bit output: the low byte to `port`, the high byte to `port` + 1 (index, then data).
-void outpw(uint16_t port, uint16_t value);
-uint8_t inp(uint16_t port);
+inline void outpw(uint16_t port, uint16_t value) {
+  outp(port, static_cast<uint8_t>(value));
+  outp(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+inline uint8_t inp(uint16_t port) {
+  return pcports::read_slow(port);
+}

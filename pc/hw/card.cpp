@@ -1,0 +1,16 @@
+#include "pc/hw/card.h"
+
+#include "pc/hw/hercules.h"
+#include "pc/hw/vga.h"
+
+namespace card {
+VideoCard installed = VideoCard::vga;
+uint32_t changes = 0;
+}  // namespace card
+
+void install_card(VideoCard c) {
+  card::installed = c;
+  vga_gc_update(6);
+  hercules_update_window();
+  note_video_change();
+}

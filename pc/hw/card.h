@@ -1,0 +1,32 @@
+#pragma once
+// Which video card the modelled PC has, and a counter that front ends watch to present the
+// screen only when something on it may have changed.
+#include <cstdint>
+
+// The one display adapter in the machine. A VGA answers at ports 3C0h-3CFh and 3DAh and
+// decodes its planar window at A000h; a Hercules card answers at 3B0h-3BFh and holds its
+// 64 KB page at B000h. The ports and memory of the card that is not installed read FFh and
+// ignore writes.
+enum class VideoCard : uint8_t { vga, hercules };
+
+namespace card {
+extern VideoCard installed;
+extern uint32_t changes;
+}  // namespace card
+
+inline VideoCard installed_card() {
+  return card::installed;
+}
+
+// Selects the card without touching its state; video_reset() (pc/bios/video.h) is the
+// power-on that also resets the card and sets the BIOS's start-up mode.
+void install_card(VideoCard c);
+
+// Counts writes to video memory and to the registers that shape the picture (palette, DAC,
+// modes, Hercules CRTC). Compare two readings: equal means nothing was written in between.
+inline uint32_t video_changes() {
+  return card::changes;
+}
+inline void note_video_change() {
+  ++card::changes;
+}

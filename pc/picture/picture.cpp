@@ -1,0 +1,93 @@
+#include "pc/picture/picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pc/hw/hercules.h"
+#include "pc/hw/vga.h"
+
+namespace {
+
+// The four pixel values of one plane byte laid out as nibbles, leftmost pixel (bit 7) in
+// the lowest nibble, so that four shifted lookups build all eight 4-bit pixels at once.
+constexpr std::array<uint32_t, 256> kNibbles = [] {
+  std::array<uint32_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k) t[b] |= static_cast<uint32_t>(b >> (7 - k) & 1) << (4 * k);
+  return t;
+}();
+
+constexpr uint32_t to8(uint8_t v) {
+  return static_cast<uint32_t>(v << 2 | v >> 4);
+}
+
+void resize(ScreenPicture& p, int w, int h) {
+  p.width = w;
+  p.height = h;
+  p.rgb.resize(static_cast<size_t>(w) * h);
+}
+
+void blank(ScreenPicture& p) {
+  std::fill(p.rgb.begin(), p.rgb.end(), 0);
+}
+
+// The colour each 4-bit pixel value becomes through the attribute controller and the DAC.
+std::array<uint32_t, 16> vga_colours() {
+  std::array<uint32_t, 16> lut{};
+  const uint8_t enable = vga.attr[0x12] & 0x0f, select = vga.attr[0x14];
+  const bool select54 = vga.attr[0x10] & 0x80;
+  for (int v = 0; v < 16; ++v) {
+    const uint8_t pal = vga.attr[v & enable];
+    uint8_t index = select54 ? static_cast<uint8_t>((pal & 0x0f) | (select & 0x03) << 4) : pal;
+    index = static_cast<uint8_t>(((index & 0x3f) | (select & 0x0c) << 4) & vga.pel_mask);
+    const auto& c = vga.dac.rgb[index];
+    lut[v] = to8(c[0]) << 16 | to8(c[1]) << 8 | to8(c[2]);
+  }
+  return lut;
+}
+
+void capture_vga(ScreenPicture& p) {
+  const VgaDisplay& d = vga.display;
+  if (d.width == 0 || d.height == 0)
+    resize(p, 720, 400);  // before any mode set
+  else
+    resize(p, d.width, d.height);
+  const bool screen_off = vga.seq[1] & 0x20, palette_to_cpu = !(vga.attr_index & 0x20);
+  if (!d.graphics || screen_off || palette_to_cpu) return blank(p);
+
+  const std::array<uint32_t, 16> lut = vga_colours();
+  const int bytes = std::min<int>(d.line_bytes, p.width / 8);
+  for (int y = 0; y < p.height; ++y) {
+    uint32_t* out = &p.rgb[static_cast<size_t>(y) * p.width];
+    uint32_t off = static_cast<uint32_t>(y) * d.line_bytes;
+    for (int x = 0; x < bytes; ++x, ++off, out += 8) {
+      const uint32_t q = vga.planes[off & 0xffff];
+      const uint32_t n = kNibbles[q & 0xff] | kNibbles[q >> 8 & 0xff] << 1 |
+                         kNibbles[q >> 16 & 0xff] << 2 | kNibbles[q >> 24] << 3;
+      for (int k = 0; k < 8; ++k) out[k] = lut[n >> (4 * k) & 0x0f];
+    }
+  }
+}
+
+void capture_hercules(ScreenPicture& p) {
+  const HerculesDisplay d = hercules_display();
+  resize(p, d.width, d.height);
+  if (!d.graphics || !d.enabled) return blank(p);
+  const int bytes = p.width / 8;
+  for (int y = 0; y < p.height; ++y) {
+    uint32_t* out = &p.rgb[static_cast<size_t>(y) * p.width];
+    for (int x = 0; x < bytes; ++x, out += 8) {
+      const uint8_t b = herc.page[hercules_offset(d, y, x)];
+      for (int k = 0; k < 8; ++k) out[k] = (b >> (7 - k) & 1) ? kHerculesLit : 0;
+    }
+  }
+}
+
+}  // namespace
+
+void capture_screen(ScreenPicture& picture) {
+  if (installed_card() == VideoCard::hercules)
+    capture_hercules(picture);
+  else
+    capture_vga(picture);
+}
