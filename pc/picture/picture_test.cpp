@@ -1,0 +1,199 @@
+#include "pc/picture/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pc/bios/video.h"
+#include "pc/hw/hercules.h"
+#include "pc/hw/memory.h"
+#include "pc/hw/ports.h"
+#include "pc/hw/vga.h"
+
+namespace {
+
+Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  intcall(0x10, r);
+  return r;
+}
+
+// Paints pixel x of pixel row y in colour c, straight into the planes.
+void put_pixel(int x, int y, int c, int line_bytes = 80) {
+  uint32_t& q = vga.planes[static_cast<uint16_t>(y * line_bytes + x / 8)];
+  const int bit = 7 - x % 8;
+  for (int p = 0; p < 4; ++p) {
+    const uint32_t m = 1u << (8 * p + bit);
+    q = (c >> p & 1) ? q | m : q & ~m;
+  }
+}
+
+ScreenPicture capture() {
+  ScreenPicture p;
+  capture_screen(p);
+  return p;
+}
+
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { video_reset(VideoCard::vga); }
+  void TearDown() override { video_reset(VideoCard::vga); }
+};
+
+TEST_F(PictureTest, PlanesGoThroughTheDefaultPaletteAndDac) {
+  call(0x0012);
+  // The sixteen colours of the default set, 6-bit values scaled to 8 bits.
+  constexpr uint32_t kColours[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
+                                     0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
+                                     0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+  for (int c = 0; c < 16; ++c) put_pixel(100 + c, 479, c);
+  put_pixel(639, 0, 15);
+  const ScreenPicture p = capture();
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(p.height, 480);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(p.at(100 + c, 479), kColours[c]) << c;
+  EXPECT_EQ(p.at(639, 0), 0xffffffu);
+  EXPECT_EQ(p.at(638, 0), 0x000000u);
+}
+
+TEST_F(PictureTest, PaletteAndDacChangesShowUp) {
+  call(0x0012);
+  put_pixel(0, 0, 3);
+  put_pixel(1, 0, 5);
+  call(0x1000, 0x3f03);                  // colour 3 -> DAC register 3F
+  call(0x1010, 0x0005, 0x2000, 0x1000);  // DAC register 5 := 10h, 20h, 00h
+  const ScreenPicture p = capture();
+  EXPECT_EQ(p.at(0, 0), 0xffffffu);
+  EXPECT_EQ(p.at(1, 0), 0x418200u);
+}
+
+TEST_F(PictureTest, AttributeControllerSelectsTheDacRegister) {
+  call(0x0012);
+  put_pixel(0, 0, 0x0b);  // palette register 0Bh holds 3Bh
+  struct Case {
+    uint8_t mode_control, colour_select, plane_enable, dac;
+  };
+  constexpr Case kCases[] = {
+      {0x01, 0x00, 0x0f, 0x3b},  // the palette value
+      {0x01, 0x0a, 0x0f, 0xbb},  // Colour Select bits 3-2 give DAC bits 7-6
+      {0x81, 0x0a, 0x0f, 0xab},  // and with mode control bit 7, bits 1-0 give bits 5-4
+      {0x01, 0x00, 0x03, 0x03},  // Colour Plane Enable masks the pixel first
+  };
+  for (const Case& c : kCases) {
+    call(0x1000, static_cast<uint16_t>(c.mode_control << 8 | 0x10));
+    call(0x1000, static_cast<uint16_t>(c.colour_select << 8 | 0x14));
+    call(0x1000, static_cast<uint16_t>(c.plane_enable << 8 | 0x12));
+    call(0x1010, c.dac, 0x0000, 0x2a00);  // only this DAC register is dark red
+    EXPECT_EQ(capture().at(0, 0), 0xaa0000u) << std::hex << int{c.dac};
+    call(0x1010, c.dac, 0x0000, 0x0000);
+  }
+}
+
+TEST_F(PictureTest, BlackWhileTheScreenIsOffOrThePaletteIsWithTheCpu) {
+  call(0x0012);
+  put_pixel(5, 5, 15);
+  outpw(0x3c4, 0x2101);
+  EXPECT_EQ(capture().at(5, 5), 0u);
+  outpw(0x3c4, 0x0101);
+  EXPECT_EQ(capture().at(5, 5), 0xffffffu);
+  inp(0x3da);
+  outp(0x3c0, 0x00);
+  EXPECT_EQ(capture().at(5, 5), 0u);
+}
+
+TEST_F(PictureTest, SizesFollowTheMode) {
+  struct Case {
+    VideoCard card;
+    uint8_t mode;
+    int width, height;
+  };
+  constexpr Case kCases[] = {
+      {VideoCard::vga, 0x03, 720, 400}, {VideoCard::vga, 0x01, 360, 400},
+      {VideoCard::vga, 0x0d, 320, 200}, {VideoCard::vga, 0x10, 640, 350},
+      {VideoCard::vga, 0x29, 800, 600}, {VideoCard::hercules, 0x07, 720, 350},
+  };
+  for (const Case& c : kCases) {
+    video_reset(c.card);
+    call(c.mode);
+    const ScreenPicture p = capture();
+    EXPECT_EQ(p.width, c.width) << int{c.mode};
+    EXPECT_EQ(p.height, c.height) << int{c.mode};
+    EXPECT_EQ(p.rgb.size(), static_cast<size_t>(c.width) * c.height);
+  }
+}
+
+TEST_F(PictureTest, EightHundredBySixHundredUsesHundredByteRows) {
+  call(0x0029);
+  put_pixel(799, 599, 9, 100);
+  const ScreenPicture p = capture();
+  EXPECT_EQ(p.at(799, 599), 0x5555ffu);
+  EXPECT_EQ(p.at(798, 599), 0u);
+}
+
+TEST_F(PictureTest, HerculesPageThroughItsGeometry) {
+  struct Case {
+    std::array<uint8_t, 12> crtc;
+    int width, height, columns;
+  };
+  const Case kCases[] = {
+      {{0x35, 0x2d, 0x2e, 0x07, 0x5b, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00}, 720, 348, 90},
+      {{0x31, 0x28, 0x29, 0x08, 0x68, 0x02, 0x64, 0x65, 0x02, 0x03, 0x00, 0x00}, 640, 400, 80},
+  };
+  for (const Case& c : kCases) {
+    video_reset(VideoCard::hercules);
+    for (uint8_t i = 0; i < 12; ++i) {
+      outp(0x3b4, i);
+      outp(0x3b5, c.crtc[i]);
+    }
+    outp(0x3b8, 0x0a);
+    for (uint32_t off = 0; off < 0x8000; ++off) pokeb(0xb000, static_cast<uint16_t>(off), 0);
+    const int y = c.height - 1, x = c.width - 1;
+    pokeb(0xb000, static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * c.columns + x / 8), 0x01);
+    pokeb(0xb000, static_cast<uint16_t>(1 * 0x2000), 0x80);  // pixel 0 of row 1
+    const ScreenPicture p = capture();
+    ASSERT_EQ(p.width, c.width);
+    ASSERT_EQ(p.height, c.height);
+    EXPECT_EQ(p.at(x, y), kHerculesLit);
+    EXPECT_EQ(p.at(x - 1, y), 0u);
+    EXPECT_EQ(p.at(0, 1), kHerculesLit);
+    EXPECT_EQ(p.at(0, 0), 0u);
+    outp(0x3b8, 0x02);
+    EXPECT_EQ(capture().at(x, y), 0u) << "display disabled";
+  }
+}
+
+TEST_F(PictureTest, PngRoundTrip) {
+  call(0x0012);
+  for (int c = 0; c < 16; ++c) put_pixel(c * 3, c, c);
+  const ScreenPicture p = capture();
+  const std::string path = ::testing::TempDir() + "pc_picture_roundtrip.png";
+  ASSERT_TRUE(write_png(path.c_str(), p));
+  ScreenPicture q;
+  ASSERT_TRUE(read_png(path.c_str(), q));
+  EXPECT_EQ(q.width, p.width);
+  EXPECT_EQ(q.height, p.height);
+  EXPECT_EQ(q.rgb, p.rgb);
+  std::remove(path.c_str());
+}
+
+TEST_F(PictureTest, PngFailuresAreReported) {
+  const ScreenPicture p = capture();
+  EXPECT_FALSE(write_png("/nonexistent-dir/x.png", p));
+  EXPECT_FALSE(write_png((::testing::TempDir() + "empty.png").c_str(), ScreenPicture{}));
+  ScreenPicture q;
+  EXPECT_FALSE(read_png("/nonexistent-dir/x.png", q));
+  const std::string text = ::testing::TempDir() + "not_a_png.png";
+  if (FILE* f = std::fopen(text.c_str(), "wb")) {
+    std::fputs("hello", f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(read_png(text.c_str(), q));
+  std::remove(text.c_str());
+}
+
+}  // namespace
