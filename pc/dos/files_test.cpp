@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -336,6 +337,23 @@ TEST_F(DosFiles, AbortEndsTheProgramWithAFailureStatus) {
     EXPECT_NE(e.status, 0);
   }
   EXPECT_EQ(int24_calls.size(), 2u);
+}
+
+void announce_cleanup() {
+  std::fputs("cleanup ran\n", stderr);
+}
+
+TEST_F(DosFiles, AbortRunsTheExitCleanupsAndEndsTheProcess) {
+  int24_answers = {kCritAbort};
+  fail(DosOp::write, EROFS);
+  EXPECT_EXIT(
+      {
+        set_exit_hook(nullptr);
+        dos_clear_atexit();
+        dos_atexit(announce_cleanup);
+        perform(DosOp::write);
+      },
+      testing::ExitedWithCode(kCriticalAbortStatus), "cleanup ran");
 }
 
 TEST_F(DosFiles, IgnoreReportsTransfersAsDoneButFailsEverythingElse) {
