@@ -84,6 +84,15 @@ bool is_full_disk(int err) {
   return err == ENOSPC || err == EDQUOT || err == EFBIG;
 }
 
+// DOS tells a missing directory (path not found) from a missing file (file not found).
+int64_t not_found_kind(int64_t r, const std::string& host) {
+  if (r != -kDosErrFileNotFound) return r;
+  struct stat st;
+  const size_t slash = host.rfind('/');
+  const std::string dir = slash == 0 ? std::string("/") : host.substr(0, slash);
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? r : -kDosErrPathNotFound;
+}
+
 int open_handle(const std::string& host, int fd, uint8_t mode) {
   int h = free_handle();
   handles[h] = Handle{true, false, fd, mode, host};
@@ -107,7 +116,7 @@ int dos_create(const char* path, uint16_t attr) {
         return host_result(fd);
       },
       -kDosErrFailOnInt24);
-  if (r < 0) return static_cast<int>(r);
+  if (r < 0) return static_cast<int>(not_found_kind(r, host));
   if (attr & kAttrReadOnly) fchmod(fd, 0444);
   return open_handle(host, fd, kOpenReadWrite);
 }
@@ -134,7 +143,7 @@ int dos_open(const char* path, uint8_t mode) {
         return host_result(fd);
       },
       -kDosErrFailOnInt24);
-  if (r < 0) return static_cast<int>(r);
+  if (r < 0) return static_cast<int>(not_found_kind(r, host));
   return open_handle(host, fd, mode);
 }
 

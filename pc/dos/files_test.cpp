@@ -132,6 +132,8 @@ TEST_F(DosFiles, RenameKeepsAnExistingTargetAndReplaceSwapsInOneStep) {
 
 TEST_F(DosFiles, OpenModesAndHandleErrors) {
   EXPECT_EQ(dos_open("NONE.TXT", kOpenRead), -kDosErrFileNotFound);
+  EXPECT_EQ(dos_open("NODIR\\OLD.TXT", kOpenRead), -kDosErrPathNotFound);
+  EXPECT_EQ(dos_create("NODIR\\NEW.TXT", 0), -kDosErrPathNotFound);
   EXPECT_EQ(dos_open("OLD.TXT", 3), -kDosErrInvalidAccess);
   int r = dos_open("OLD.TXT", kOpenRead);
   int w = dos_open("OLD.TXT", kOpenWrite);
