@@ -17,11 +17,10 @@ extern char* namebuf;
 
 // Johab initial consonant -> Latin.
 inline constexpr std::string_view initialtable[32] = {
-    "_",  "_",  "G", "Kh", "N",  "D",  "Th", "R", "M", "B",
-    "Ph",  // -, fill, ㄱ ㄲ ㄴ ㄷ ㄸ ㄹ ㅁ ㅂ ㅃ
-    "S",  "Ss", "",  "J",  "Tz", "Ch", "K",  "T", "P", "H",  // ㅅ ㅆ ㅇ ㅈ ㅉ ㅊ ㅋ ㅌ ㅍ ㅎ
-    "_",  "_",  "_", "_",  "_",  "_",  "_",  "_", "_", "_",
-    "_",  // 21-31: unused
+    "_",  "_", "G",  "Kh", "N", "D",  "Th", "R", "M", "B",  // -, fill, ㄱ ㄲ ㄴ ㄷ ㄸ ㄹ ㅁ ㅂ
+    "Ph", "S", "Ss", "",   "J", "Tz", "Ch", "K", "T", "P",  // ㅃ ㅅ ㅆ ㅇ ㅈ ㅉ ㅊ ㅋ ㅌ ㅍ
+    "H",  "_", "_",  "_",  "_", "_",  "_",  "_", "_", "_",  // ㅎ, unused
+    "_",  "_",                                              // unused
 };
 
 // Johab medial vowel -> Latin.

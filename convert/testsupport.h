@@ -1,0 +1,187 @@
+#pragma once
+// Helpers shared by the converter's tests: an in-process conversion into memory, the
+// Python Johab codec as an outside oracle, and runs of the real qmcnv binary.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/engine.h"
+#include "convert/output.h"
+#include "convert/settings.h"
+#include "convert/source.h"
+
+namespace testsupport {
+
+inline std::string captured;
+
+inline bool capture(const unsigned char* bytes, std::size_t count) {
+  captured.append(reinterpret_cast<const char*>(bytes), count);
+  return true;
+}
+
+struct Conversion {
+  int result;  // CONVERTED or a conversion error code
+  std::string output;
+  int commands, variables, tokens;
+};
+
+struct Options {
+  Direction dir = KOREAN_TO_ENGLISH;
+  bool commands = false;   // -c
+  bool variables = false;  // -v
+};
+
+inline Conversion convert(std::string_view text, Options options = {}) {
+  prepareconverter();
+  loadsource(text.data(), text.size());
+  direction = options.dir;
+  commandsonly = options.commands;
+  variablesonly = options.variables;
+  captured.clear();
+  useoutputsink(capture);
+  const int result = convertsource();
+  flushout();
+  return {result, captured, commandcount, variablecount, tokencount};
+}
+
+inline std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writefile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Runs a shell command and returns what it printed; status in `status`.
+inline std::string shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int s = ::pclose(p);
+  if (status != nullptr) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return out;
+}
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/qmcnv-test-XXXXXX";
+    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+  }
+  ~TempDir() {
+    if (!path_.empty()) shell("chmod -R u+w '" + path_ + "' && rm -rf '" + path_ + "'");
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct Run {
+  int status;  // exit status, or 128 + signal
+  std::string out, err;
+};
+
+enum class Stdout { CAPTURE, DEV_FULL, CLOSED_PIPE };
+
+// Runs build/qmcnv with the arguments in `cwd`.
+inline Run runqmcnv(const std::vector<std::string>& args, const std::string& cwd,
+                    Stdout where = Stdout::CAPTURE) {
+  const std::string outpath = cwd + "/.stdout", errpath = cwd + "/.stderr";
+  int pipefd[2] = {-1, -1};
+  if (where == Stdout::CLOSED_PIPE && ::pipe(pipefd) != 0) return {-1, "", ""};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    int out = -1;
+    if (where == Stdout::CAPTURE) out = ::open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (where == Stdout::DEV_FULL) out = ::open("/dev/full", O_WRONLY);
+    if (where == Stdout::CLOSED_PIPE) {
+      ::close(pipefd[0]);
+      out = pipefd[1];
+    }
+    const int err = ::open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::dup2(in, 0);
+    std::vector<char*> argv;
+    static std::string program = std::string(QM_BINARY_DIR) + "/qmcnv";
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (where == Stdout::CLOSED_PIPE) {
+    ::close(pipefd[0]);
+    ::close(pipefd[1]);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Run run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = where == Stdout::CAPTURE ? readfile(outpath) : "";
+  run.err = readfile(errpath);
+  ::unlink(outpath.c_str());
+  ::unlink(errpath.c_str());
+  return run;
+}
+
+// Encodes UTF-8 text with Python's johab codec, one line of hex per input line.
+inline std::vector<std::string> pythonjohab(const std::vector<std::string>& words) {
+  TempDir dir;
+  std::string input;
+  for (const std::string& w : words) input += w + "\n";
+  writefile(dir.file("words"), input);
+  const std::string script =
+      "import sys\n"
+      "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+      "    print(line.encode('johab').hex())\n";
+  writefile(dir.file("encode.py"), script);
+  std::vector<std::string> hex;
+  std::istringstream lines(
+      shell("python3 '" + dir.file("encode.py") + "' '" + dir.file("words") + "'"));
+  for (std::string line; std::getline(lines, line);) hex.push_back(line);
+  return hex;
+}
+
+inline std::string tohex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+}  // namespace testsupport
