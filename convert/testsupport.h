@@ -104,7 +104,7 @@ class TempDir {
   std::string path_;
 };
 
-struct Run {
+struct Outcome {
   int status;  // exit status, or 128 + signal
   std::string out, err;
 };
@@ -112,21 +112,22 @@ struct Run {
 enum class Stdout { CAPTURE, DEV_FULL, CLOSED_PIPE };
 
 // Runs build/qmcnv with the arguments in `cwd`.
-inline Run runqmcnv(const std::vector<std::string>& args, const std::string& cwd,
-                    Stdout where = Stdout::CAPTURE) {
+inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string& cwd,
+                        Stdout where = Stdout::CAPTURE) {
   const std::string outpath = cwd + "/.stdout", errpath = cwd + "/.stderr";
   int pipefd[2] = {-1, -1};
-  if (where == Stdout::CLOSED_PIPE && ::pipe(pipefd) != 0) return {-1, "", ""};
+  // The reading end is closed before the child starts, so its first write fails.
+  if (where == Stdout::CLOSED_PIPE) {
+    if (::pipe(pipefd) != 0) return {-1, "", ""};
+    ::close(pipefd[0]);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     int out = -1;
     if (where == Stdout::CAPTURE) out = ::open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (where == Stdout::DEV_FULL) out = ::open("/dev/full", O_WRONLY);
-    if (where == Stdout::CLOSED_PIPE) {
-      ::close(pipefd[0]);
-      out = pipefd[1];
-    }
+    if (where == Stdout::CLOSED_PIPE) out = pipefd[1];
     const int err = ::open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(out, 1);
@@ -141,13 +142,10 @@ inline Run runqmcnv(const std::vector<std::string>& args, const std::string& cwd
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  if (where == Stdout::CLOSED_PIPE) {
-    ::close(pipefd[0]);
-    ::close(pipefd[1]);
-  }
+  if (where == Stdout::CLOSED_PIPE) ::close(pipefd[1]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  Run run;
+  Outcome run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = where == Stdout::CAPTURE ? readfile(outpath) : "";
   run.err = readfile(errpath);
