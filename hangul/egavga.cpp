@@ -12,8 +12,8 @@ namespace {
 constexpr uint16_t seg = egavgasegment;
 
 // A read loads the four latches; writing the byte back lets the controller combine them with
-// Set/Reset under the Bit Mask.
-void latchandwrite(uint16_t a) {
+// Set/Reset under the Bit Mask. Kept inline: it runs twice for every glyph byte.
+[[gnu::always_inline]] inline void latchandwrite(uint16_t a) {
   pokeb(seg, a, peekb(seg, a));
 }
 
