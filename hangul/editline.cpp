@@ -1,0 +1,234 @@
+#include "hangul/editline.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/keyboard.h"
+#include "hangul/display.h"
+#include "hangul/drawstate.h"
+#include "hangul/style.h"
+#include "hangul/text.h"
+#include "pc/cpu.h"
+
+char editbuffer[editbufferbytes];
+int16_t editcol, editrow;
+int16_t editmax;
+uint8_t editcursor;
+uint8_t editlength;
+int16_t insertmode = 1;
+uint32_t blinkticks = 7;
+
+namespace {
+
+constexpr int16_t keybackspace = 8, keyctrly = 25;
+constexpr int lasttextbyte = editbufferbytes - 1;  // the zero of the longest text
+
+// INT 16h function 1: whether a key word (the Ctrl-Break word included) is waiting.
+bool keywaiting() {
+  Regs r;
+  r.ax = 0x0100;
+  intcall(0x16, r);
+  return !r.carry;
+}
+
+// INT 1Ah function 0: the BIOS tick count.
+uint32_t tickcount() {
+  Regs r;
+  r.ax = 0x0000;
+  intcall(0x1a, r);
+  return uint32_t{r.cx} << 16 | r.dx;
+}
+
+// The text up to its zero byte.
+int textlength() {
+  return static_cast<int>(strnlen(editbuffer, lasttextbyte));
+}
+
+bool typesacharacter(int16_t key) {
+  return (key >= 32 && key <= 126) || key < 0;
+}
+
+int16_t fieldcolumn(int i) {
+  return static_cast<int16_t>(editcol + i);
+}
+
+void hidecursor() {
+  edit_drawcursor(CURSOR_HIDDEN);
+}
+
+void typebyte(int16_t key) {
+  hidecursor();
+  // Right of a text that already fills the field: nowhere to put it.
+  if (editcursor >= editmax && editbuffer[editcursor] == 0) return;
+  if (insertmode && textlength() < editmax) edit_opengap(1);
+  editbuffer[editcursor] = static_cast<char>(key & 0xff);
+  if (editcursor + 1 < editmax) ++editcursor;
+  if (!insertmode && editlength <= editcursor) ++editlength;
+}
+
+// Blanks the field, and beyond it whatever an offered text longer than the field and the
+// cursor after it showed.
+void clearfield() {
+  const int cells = std::max<int>(editmax, textlength() + 1);
+  editbuffer[0] = 0;
+  hanbar(editcol, editrow, fieldcolumn(cells - 1), editrow, bkcolor);
+  editcursor = editlength = 0;
+}
+
+// Handles one key; true when it ends the edit.
+bool handlekey(int16_t key, char* text) {
+  switch (key) {
+    case keybackspace:
+      if (editcursor > 0) {
+        hidecursor();
+        --editcursor;
+        edit_delete();
+      }
+      return false;
+    case kKeyEnter:
+      hidecursor();
+      hanouttextxy(editcol, editrow, editbuffer);
+      std::strcpy(text, editbuffer);
+      hansetwritemode(0);
+      return true;
+    case keyctrly:
+      clearfield();
+      return false;
+    case kKeyEsc:
+      editbuffer[0] = 0;
+      hansetwritemode(0);
+      return true;
+    case kKeyHome:
+      hidecursor();
+      editcursor = 0;
+      return false;
+    case kKeyLeft:
+      if (editcursor > 0) {
+        hidecursor();
+        --editcursor;
+      }
+      return false;
+    case kKeyRight: {
+      const auto under = static_cast<uint8_t>(editbuffer[editcursor]);
+      // A Korean first byte stays two cells clear of the field's end.
+      const int last = editmax - (under >= 0x80 ? 2 : 1);
+      if (under != 0 && editcursor < last) {
+        hidecursor();
+        ++editcursor;
+      }
+      return false;
+    }
+    case kKeyEnd:
+      hidecursor();
+      editcursor = static_cast<uint8_t>(std::min<int>(textlength(), editmax));
+      return false;
+    case kKeyInsert:
+      hidecursor();
+      insertmode = static_cast<int16_t>(1 - insertmode);
+      return false;
+    case kKeyDelete:
+      edit_delete();
+      return false;
+    default:
+      if (key < 128) typebyte(key);
+      return false;
+  }
+}
+
+}  // namespace
+
+int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
+  editcol = column;
+  editrow = row;
+  editmax = max;
+  insertmode = 1;
+  hansetwritemode(WRITE_OPAQUE);
+  std::memset(editbuffer, 0, static_cast<size_t>(std::clamp<int>(max + 1, 0, editbufferbytes)));
+  const size_t offered = strnlen(text, lasttextbyte);
+  std::memcpy(editbuffer, text, offered);
+  editbuffer[offered] = 0;
+  editcursor = editlength = static_cast<uint8_t>(offered);
+
+  hanprintxy(column, row, editbuffer, bkcolor, fgcolor);
+  edit_drawcursor(CURSOR_SHOWN);
+  edit_blink();
+  int16_t key = readkey();
+  hanbar(column, row, fieldcolumn(editcursor), row, bkcolor);
+  // Typing replaces the offered text; any other key keeps it.
+  if (typesacharacter(key)) {
+    editcursor = editlength = 0;
+    editbuffer[0] = 0;
+  }
+  while (!handlekey(key, text)) {
+    edit_redraw();
+    edit_drawcursor(CURSOR_SHOWN);
+    edit_blink();
+    key = getkey(0);
+  }
+  return key;
+}
+
+void edit_opengap(int16_t n) {
+  const int length = textlength();
+  if (length + n > editmax - 1) return;
+  std::memmove(editbuffer + editcursor + n, editbuffer + editcursor,
+               static_cast<size_t>(std::max(length - editcursor, 0)));
+  std::memset(editbuffer + editcursor, ' ', static_cast<size_t>(n));
+  editlength = static_cast<uint8_t>(editlength + n);
+  edit_redraw();
+}
+
+void edit_delete() {
+  if (editbuffer[editcursor] == 0) return;
+  const int length = textlength();
+  char spaces[editbufferbytes];
+  std::memset(spaces, ' ', static_cast<size_t>(length));
+  spaces[length] = 0;
+  hanouttextxy(editcol, editrow, spaces);
+  // The last byte stays doubled until the redraw ends the text one byte earlier.
+  std::memmove(editbuffer + editcursor, editbuffer + editcursor + 1,
+               static_cast<size_t>(length - editcursor - 1));
+  --editlength;
+  edit_redraw();
+}
+
+void edit_redraw() {
+  editbuffer[editlength] = 0;
+  hanouttextxy(editcol, editrow, editbuffer);
+}
+
+void edit_drawcursor(int16_t phase) {
+  const auto under = static_cast<uint8_t>(editbuffer[editcursor]);
+  char cell[3] = {static_cast<char>(under ? under : ' '), 0, 0};
+  if (under >= 0x80 && editcursor + 1 < editbufferbytes) cell[1] = editbuffer[editcursor + 1];
+  const int16_t column = fieldcolumn(editcursor);
+  if (phase == CURSOR_HIDDEN) {
+    hanouttextxy(column, editrow, cell);
+    return;
+  }
+  const HANSTYLE eng = engstyle, han = hanstyle;
+  uint8_t added = hanstylebyte(cursorstyle);
+  if (cell[0] == ' ') added |= STYLE_INVERSE;
+  engstyle = hanstylefrombyte(hanstylebyte(eng) | added);
+  hanstyle = hanstylefrombyte(hanstylebyte(han) | added);
+  const int16_t fg = hangetcolor();
+  hansetcolor(hangetcursorcolor());
+  hanouttextxy(column, editrow, cell);
+  hansetcolor(fg);
+  engstyle = eng;
+  hanstyle = han;
+}
+
+void edit_blink() {
+  int16_t phase = CURSOR_SHOWN;
+  uint32_t start = tickcount();
+  while (!keywaiting()) {
+    const uint32_t now = tickcount();
+    if (now - start >= blinkticks) {
+      phase = phase == CURSOR_SHOWN ? CURSOR_HIDDEN : CURSOR_SHOWN;
+      edit_drawcursor(phase);
+      start = now;
+    }
+  }
+  edit_drawcursor(CURSOR_SHOWN);
+}

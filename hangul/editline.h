@@ -1,0 +1,37 @@
+#pragma once
+// The line editor: edits a string in a one-line field of text cells, byte by byte. The
+// offered text is shown with foreground and background exchanged; the first key replaces it
+// when it types a character and keeps it otherwise. A blinking cursor marks the edit
+// position. Enter copies the edited text back and returns 13, Esc returns 27 and leaves the
+// caller's text alone. Keys come from the program's keyboard layer (config/keyboard.h).
+#include <cstdint>
+
+inline constexpr int editbufferbytes = 256;
+
+extern char editbuffer[editbufferbytes];  // working copy, zero-terminated
+extern int16_t editcol, editrow;          // the field's first cell
+extern int16_t editmax;                   // field width in cells; the text holds at most this
+extern uint8_t editcursor;                // byte index of the cursor in editbuffer
+extern uint8_t editlength;                // the text's length; every redraw ends it here
+extern int16_t insertmode;                // 1 insert, 0 overwrite; 1 at every start
+extern uint32_t blinkticks;               // BIOS ticks between cursor phases; 7
+
+enum : int16_t { CURSOR_HIDDEN = 0, CURSOR_SHOWN = 1 };
+
+// max is the field width, 1..255. text holds at most 255 bytes on entry (a longer one is
+// taken up to its 255th byte) and must have room for the larger of max and its own length,
+// plus the zero. Draws in the colours current at the call; leaves writemode 0.
+int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max);
+
+// Moves the bytes from the cursor on n places right and fills the gap with spaces, unless the
+// text would then be longer than editmax - 1.
+void edit_opengap(int16_t n);
+// Removes the byte under the cursor.
+void edit_delete();
+// Ends the text at editlength and draws it from the field's first cell.
+void edit_redraw();
+// The character under the cursor, plainly (hidden) or in cursorcolor with the cursor style
+// added (shown).
+void edit_drawcursor(int16_t phase);
+// Blinks the cursor until a key is waiting, then leaves it shown.
+void edit_blink();
