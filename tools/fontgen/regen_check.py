@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Fails when regenerating the fonts from Unifont would change a committed file.
+
+Exits 77 (skipped) when the Unifont .hex file is not installed.
+"""
+
+import argparse
+import difflib
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import fontgen  # noqa: E402
+
+SKIP = 77
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--unifont', default=fontgen.DEFAULT_UNIFONT)
+    parser.add_argument('--root', default=os.path.dirname(os.path.dirname(here)))
+    args = parser.parse_args()
+    if not os.path.exists(args.unifont):
+        print('skipped: %s is not installed' % args.unifont)
+        return SKIP
+    stale = 0
+    for rel, text in fontgen.generate(args.unifont).items():
+        path = os.path.join(args.root, rel)
+        try:
+            with open(path, encoding='utf-8') as f:
+                committed = f.read()
+        except FileNotFoundError:
+            committed = ''
+        if committed != text:
+            stale += 1
+            print('%s differs from what tools/fontgen/fontgen.py writes:' % rel)
+            diff = difflib.unified_diff(committed.splitlines(), text.splitlines(), 'committed',
+                                        'regenerated', lineterm='', n=1)
+            for n, line in enumerate(diff):
+                if n == 40:
+                    print('...')
+                    break
+                print(line)
+    if stale:
+        print('run python3 tools/fontgen/fontgen.py and commit the result')
+        return 1
+    print('all generated files match')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
