@@ -156,11 +156,12 @@ def draw_sheet(font, english, unifont, path):
 
 
 def draw_symbols(symbols, english, path):
-    canvas = Canvas(16 * 20 + 8, 8 * 20 + 120)
+    canvas = Canvas(16 * 20 + 8, 8 * 20 + 8 + 4 * 16 + 8)
     for n in range(128):
         g = bitglyph.from_bytes(symbols[32 * n:32 * n + 32])
         canvas.wide(4 + (n % 16) * 20, 4 + (n // 16) * 20, g)
-    # Frames of double-width box pieces (cp437 code -> symbol glyph code - 0x30) must join up.
+    # Frames of double-width box pieces (code page 437 code c is symbol glyph c - 0x80) must
+    # join up like the English font's frame beside them.
     frames = [[0xda, 0xc4, 0xc2, 0xc4, 0xbf], [0xb3, 0x20, 0xb3, 0x20, 0xb3],
               [0xc3, 0xc4, 0xc5, 0xc4, 0xb4], [0xc0, 0xc4, 0xc1, 0xc4, 0xd9]]
     doubles = [[0xc9, 0xcd, 0xcb, 0xcd, 0xbb], [0xba, 0x20, 0xba, 0x20, 0xba],
@@ -170,7 +171,7 @@ def draw_symbols(symbols, english, path):
             for c, code in enumerate(line):
                 if code == 0x20:
                     continue
-                g = bitglyph.from_bytes(symbols[32 * (code - 0x30):32 * (code - 0x30) + 32])
+                g = bitglyph.from_bytes(symbols[32 * (code - 0x80):32 * (code - 0x80) + 32])
                 canvas.wide(4 + col * 100 + c * 16, 4 + 8 * 20 + 8 + r * 16, g)
     # The same frame in the English font beside it, 8 pixels a cell.
     for r, line in enumerate(frames):

@@ -99,7 +99,7 @@ def english_entries(glyphs):
 def symbol_entries(glyphs):
     entries = []
     for n, cp in enumerate(symbol_row.code_points()):
-        data = bytes(32) if cp is None else symbol_row.double_width(glyphs[cp])
+        data = bytes(32) if cp is None else symbol_row.double_width(glyphs[cp], cp)
         entries.append(('%02x %s' % (0x80 + n, cpp_writer.char_name(cp)), data))
     return entries
 

@@ -20,15 +20,25 @@ def code_points():
     return out
 
 
-def double_width(glyph):
-    """A 32-byte 16x16 glyph: a 16-wide source glyph as it is, an 8-wide one pixel-doubled."""
+SHADES = (0x2591, 0x2592, 0x2593)
+
+
+def double_width(glyph, cp=None):
+    """A 32-byte 16x16 glyph: a 16-wide source glyph as it is, an 8-wide one pixel-doubled.
+
+    The shades are textures, so their pattern is repeated instead: a double-width shade looks
+    like two single-width ones side by side.
+    """
     if len(glyph) == 32:
         return bytes(glyph)
     out = bytearray()
     for row in glyph:
-        wide = 0
-        for x in range(8):
-            if row >> (7 - x) & 1:
-                wide |= 3 << (14 - 2 * x)
+        if cp in SHADES:
+            wide = row << 8 | row
+        else:
+            wide = 0
+            for x in range(8):
+                if row >> (7 - x) & 1:
+                    wide |= 3 << (14 - 2 * x)
         out += wide.to_bytes(2, 'big')
     return bytes(out)
