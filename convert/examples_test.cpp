@@ -1,0 +1,53 @@
+// The bundled example and what qmcnv makes of it stay in step with the program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/testsupport.h"
+
+namespace {
+
+using testsupport::readfile;
+
+const std::string EXAMPLES = std::string(QM_SOURCE_DIR) + "/examples/";
+
+TEST(Examples, GradesConversionsAreWhatTheProgramMakes) {
+  testsupport::TempDir dir;
+  testsupport::writefile(dir.file("grades.bas"), readfile(EXAMPLES + "grades.bas"));
+  const auto english = testsupport::runqmcnv({"grades.bas", "grades-en.bas"}, dir.path());
+  ASSERT_EQ(english.status, 0) << english.err;
+  EXPECT_EQ(readfile(dir.file("grades-en.bas")), readfile(EXAMPLES + "grades-en.bas"));
+  EXPECT_EQ(english.err, readfile(EXAMPLES + "grades-report.txt"));
+  const auto korean =
+      testsupport::runqmcnv({"-e", "grades-en.bas", "grades-en-ko.bas"}, dir.path());
+  ASSERT_EQ(korean.status, 0) << korean.err;
+  EXPECT_EQ(readfile(dir.file("grades-en-ko.bas")), readfile(EXAMPLES + "grades-en-ko.bas"));
+}
+
+TEST(Examples, GradesIsJohabWithCrLfLines) {
+  const std::string text = readfile(EXAMPLES + "grades.bas");
+  ASSERT_FALSE(text.empty());
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      EXPECT_EQ(text[i - 1], '\r');
+      ++lines;
+    }
+  }
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_GT(lines, 30u);
+  // Decodes as Johab (Python's codec), and the Korean keywords it is meant to show are in it.
+  int status = 0;
+  const std::string utf8 = testsupport::shell(
+      "python3 -c \"import sys; print(open(sys.argv[1], 'rb').read().decode('johab'))\" '" +
+          EXAMPLES + "grades.bas'",
+      &status);
+  ASSERT_EQ(status, 0);
+  for (const char* word :
+       {"만약", "그러면", "반복", "인쇄", "자료", "주의", "이름$", "\"*** 학생 성적표 ***\""}) {
+    EXPECT_NE(utf8.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
