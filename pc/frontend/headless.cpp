@@ -1,0 +1,57 @@
+#include "pc/frontend/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pc/bios/keyboard.h"
+#include "pc/dos/exit.h"
+
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> items, ScreenKeeper* screen)
+    : items_(std::move(items)), screen_(screen) {}
+
+void HeadlessFrontend::pump(int timeout_ms) {
+  screen_->refresh();
+  if (bios_keys_waiting() > 0) return;
+  if (feed(timeout_ms)) return;
+  std::fprintf(stderr,
+               "qmcfg: the key script (QMCFG_KEYS) has run out while the program waits for a "
+               "key; ending the run\n");
+  dos_exit(kScriptExhaustedStatus);
+}
+
+bool HeadlessFrontend::feed(int timeout_ms) {
+  Clock& clock = machine_clock();
+  while (next_ < items_.size()) {
+    const ScriptItem& item = items_[next_];
+    switch (item.kind) {
+      case ScriptItem::wait: {
+        const uint64_t now = clock.now_us();
+        if (!waiting_) {
+          waiting_ = true;
+          waituntil_us_ = now + uint64_t{item.ms} * 1000;
+        }
+        if (now < waituntil_us_) {
+          clock.sleep_us(std::min<uint64_t>(waituntil_us_ - now, uint64_t(timeout_ms) * 1000));
+          return true;
+        }
+        waiting_ = false;
+        ++next_;
+        break;
+      }
+      case ScriptItem::snap:
+        ++next_;
+        if (!write_png(item.path.c_str(), screen_->final()))
+          std::fprintf(stderr, "qmcfg: cannot write the snapshot %s\n", item.path.c_str());
+        break;
+      case ScriptItem::ctrlbreak:
+        ++next_;
+        bios_ctrl_break();
+        return true;
+      case ScriptItem::key:
+        ++next_;
+        bios_key_press(item.pckey.scan, item.pckey.ascii);
+        return true;
+    }
+  }
+  return false;
+}

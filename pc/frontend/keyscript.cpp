@@ -1,0 +1,100 @@
+#include "pc/frontend/keyscript.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text) : text_(text) {}
+
+  // Skips blanks and comments; false at the end.
+  bool next() {
+    for (;;) {
+      while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+        if (text_[pos_] == '\n') ++line_;
+        ++pos_;
+      }
+      if (pos_ < text_.size() && text_[pos_] == '#') {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        continue;
+      }
+      return pos_ < text_.size();
+    }
+  }
+  bool atquote() const { return text_[pos_] == '"'; }
+  // The string after an opening quote; false when the line ends first.
+  bool quoted(std::string_view* s) {
+    const std::size_t start = ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n') ++pos_;
+    if (pos_ >= text_.size() || text_[pos_] != '"') return false;
+    *s = text_.substr(start, pos_ - start);
+    ++pos_;
+    return true;
+  }
+  std::string_view word() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) &&
+           text_[pos_] != '#')
+      ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+  // The next word on the same line, or an empty view.
+  std::string_view argument() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '#') return {};
+    return word();
+  }
+  int line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
+bool fail(std::string* error, int line, const std::string& what) {
+  *error = "line " + std::to_string(line) + ": " + what;
+  return false;
+}
+
+}  // namespace
+
+bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::string* error) {
+  std::vector<ScriptItem> out;
+  Lexer lex(text);
+  while (lex.next()) {
+    const int line = lex.line();
+    if (lex.atquote()) {
+      std::string_view s;
+      if (!lex.quoted(&s)) return fail(error, line, "string without its closing quote");
+      std::vector<PcKey> keys;
+      if (!typedkeys(s, &keys))
+        return fail(error, line, "string with a character that has no key (only ASCII and Hangul)");
+      for (const PcKey& k : keys) out.push_back({ScriptItem::key, k, {}, 0, line});
+      continue;
+    }
+    const std::string_view w = lex.word();
+    if (w == "snap") {
+      const std::string_view path = lex.argument();
+      if (path.empty()) return fail(error, line, "snap needs a file name");
+      out.push_back({ScriptItem::snap, {}, std::string(path), 0, line});
+    } else if (w == "wait") {
+      const std::string_view ms = lex.argument();
+      uint32_t v = 0;
+      const auto r = std::from_chars(ms.data(), ms.data() + ms.size(), v);
+      if (ms.empty() || r.ec != std::errc() || r.ptr != ms.data() + ms.size())
+        return fail(error, line, "wait needs a number of milliseconds");
+      out.push_back({ScriptItem::wait, {}, {}, v, line});
+    } else if (w == "Ctrl-Break" || w == "ctrl-break") {
+      out.push_back({ScriptItem::ctrlbreak, {}, {}, 0, line});
+    } else if (const auto k = namedkey(w)) {
+      out.push_back({ScriptItem::key, *k, {}, 0, line});
+    } else {
+      return fail(error, line, "unknown key name \"" + std::string(w) + "\"");
+    }
+  }
+  *items = std::move(out);
+  return true;
+}

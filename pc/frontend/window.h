@@ -1,0 +1,27 @@
+#pragma once
+// The SDL2 window front end, for people. No SDL type appears outside window.cpp.
+//
+// The picture is shown at 4:3 (VGA 640x480 at an integer scale; the Hercules page stretched
+// to the same shape), presented when video memory or the palette changed, at most about 60
+// times a second. Keys arrive as the BIOS keyboard would store them: PC scan codes with their
+// ASCII bytes, printable text from the desktop's text input (so the desktop's layout and input
+// method apply), Hangul syllables as the two Johab bytes of each, Ctrl+Pause as Ctrl-Break.
+// Closing the window calls the close handler.
+#include <memory>
+#include <string>
+
+#include "pc/frontend/screen.h"
+#include "pc/frontend/settings.h"
+#include "pc/host.h"
+
+class WindowFrontend : public HostEvents {
+ public:
+  // Opens the window; nullptr with a message when there is no display to open it on.
+  static std::unique_ptr<WindowFrontend> open(const FrontendSettings& settings,
+                                              ScreenKeeper* screen, std::string* error);
+  // Frames shown so far (for measurements).
+  virtual unsigned long presented() const = 0;
+};
+
+// Closes SDL; registered to run when the program ends.
+void closewindowfrontend();
