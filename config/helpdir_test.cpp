@@ -1,0 +1,114 @@
+#include "config/helpdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "config/screentest.h"
+#include "hangul/johab_literal.h"
+
+namespace {
+
+constexpr int16_t ctrly = 25;
+
+class HelpDir : public ScreenTest {};
+
+TEST_F(HelpDir, EditsTheDirectoryInMemory) {
+  std::filesystem::create_directories(host("QM"));
+  ASSERT_EQ(dos_chdir("\\QM"), 0);
+  struct Case {
+    const char *what;
+    const char *before;
+    std::string keys;
+    const char *after;
+  } cases[] = {
+      {"first use starts with the current directory", "", "\r", "C:\\QM"},
+      {"typing replaces the offered text", "C:\\OLD", "D:\\HELP\r", "D:\\HELP"},
+      {"Esc keeps the old text", "C:\\OLD", "xyz\x1b", "C:\\OLD"},
+      {"Esc on first use keeps the current directory", "", "xyz\x1b", "C:\\QM"},
+      {"editing after a movement key", "C:\\OLD", "\x08\x08X\r", "C:\\OX"},
+      {"an emptied field stays empty", "C:\\OLD", "\x19\r", ""},
+  };
+  for (const Case &c : cases) {
+    configdata = {};
+    std::strcpy(configdata.helpdir, c.before);
+    type(c.keys);
+    edithelpdir();
+    EXPECT_STREQ(configdata.helpdir, c.after) << c.what;
+  }
+}
+
+TEST_F(HelpDir, KoreanTypedAsTwoBytesIsStored) {
+  type("C:\\"_johab.c_str());
+  type(std::string("도움말"_johab.c_str()));
+  type({kKeyEnter});
+  edithelpdir();
+  EXPECT_STREQ(configdata.helpdir, "C:\\도움말"_johab.c_str());
+}
+
+TEST_F(HelpDir, TooLongCurrentDirectoryStartsTheFieldEmpty) {
+  const std::string deep = std::string(40, 'a') + "/" + std::string(40, 'b');
+  std::filesystem::create_directories(host(deep));
+  ASSERT_EQ(dos_chdir(deep.c_str()), 0);
+  bool checked = false;
+  whilewaiting = [&] {
+    if (checked)
+      return;
+    checked = true;
+    EXPECT_EQ(configdata.helpdir[0], '\0');
+    type({kKeyEnter});
+  };
+  edithelpdir();
+  EXPECT_TRUE(checked);
+  EXPECT_STREQ(configdata.helpdir, "");
+}
+
+TEST_F(HelpDir, LongOfferedTextIsKeptWholeWithinTheField) {
+  const std::string dir = "C:\\" + std::string(76, 'L'); // 79 characters
+  std::strcpy(configdata.helpdir, dir.c_str());
+  configdata.mainmenu[0] = 0x5a;
+  type({kKeyEnter});
+  edithelpdir();
+  EXPECT_EQ(std::string(configdata.helpdir), dir);
+  // Typing inside a text longer than the field replaces bytes and never
+  // lengthens it.
+  type({kKeyEnd, 'y', 'z', kKeyEnter});
+  edithelpdir();
+  EXPECT_EQ(std::strlen(configdata.helpdir), dir.size());
+  EXPECT_EQ(std::string(configdata.helpdir).substr(0, 40), dir.substr(0, 40));
+  EXPECT_EQ(configdata.mainmenu[0], 0x5a);
+}
+
+TEST_F(HelpDir, DialogShowsPromptAndFieldAndLeavesNoTrace) {
+  paintscreen();
+  const std::vector<uint32_t> before = videomemory();
+  std::strcpy(configdata.helpdir, "C:\\HELP");
+  bool checked = false;
+  whilewaiting = [&] {
+    if (checked)
+      return;
+    checked = true;
+    EXPECT_EQ(cellcolour(11, 12), helpdialogcolor); // the window's fill
+    EXPECT_EQ(cellcolour(22, 11),
+              2); // a space of the prompt, which starts in column 16
+    EXPECT_TRUE(cellshows(17, 13, ':', helpdialogcolor,
+                          0)); // offered text, colours exchanged
+    type({kKeyEsc});
+  };
+  edithelpdir();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(videomemory() == before);
+}
+
+TEST_F(HelpDir, SavingAnEmptiedFieldWritesTheCurrentDirectory) {
+  std::strcpy(configdata.helpdir, "C:\\OLD");
+  type({ctrly, kKeyEnter});
+  edithelpdir();
+  ASSERT_STREQ(configdata.helpdir, "");
+  ASSERT_TRUE(writeconfig());
+  EXPECT_EQ(contents("qm.cfg").substr(26, 4), std::string("C:\\\0", 4));
+}
+
+} // namespace
