@@ -1,25 +1,30 @@
 """Derives the component glyphs of a kind-0 Korean font from a font of ready-made syllables.
 
-Each syllable is drawn as the OR of its initial, medial and final glyphs, taken from the banks that
-kind 0 selects. Every component glyph is fitted to the syllables that use it:
+Each syllable is drawn as the OR of its initial, medial and final glyphs, taken from the banks
+that kind 0 selects. Every component glyph is fitted to the syllables that use it:
 
-1. A few glyphs are fixed first, because they are seen on their own or serve two shapes:
-   - initial bank 0 is what a lone consonant shows, so it holds only the consonant, cut out of
-     the syllables before the vertical vowels;
-   - initial bank 7 serves both ㅘㅙㅚㅢ and ㅝㅞㅟ with a final, whose consonants the source
-     draws at different heights. A consonant keeps its ㅘ-group shape when that shape, drawn with
-     the ㅝ-group vowels, touches their strokes in at most a few pixels more than its own
-     ㅝ-group shape does (the feet of ㅅ and its kin); otherwise it takes its ㅝ-group shape,
-     which clears the higher ㅜ bar and still reads well above the ㅗ of the other group. Syllables whose consonant was drawn for the
-     other group are measured but have no say in the remaining glyphs, so no vowel picks up
-     stray strokes to make up for them.
-2. The other glyphs start as the intersection of their syllables and are refitted one at a time,
-   each given the current state of the others: a pixel is set when more syllables need it than
-   are spoiled by it, among those where nothing else covers that pixel. Sweeps repeat until no
-   glyph changes; every change lowers the number of wrong pixels.
-3. Pixels that two components both draw in every syllable are left to the one they belong to
+1. Some glyphs are cut out of the syllables directly, because they are seen on their own or
+   serve two shapes:
+   - initial bank 0 is what a lone consonant shows, so it holds only the consonant as drawn
+     before the vertical vowels, without the vowel strokes all those syllables share;
+   - initial bank 7 serves both ㅘㅙㅚㅢ and ㅝㅞㅟ with a final, and the source draws the
+     consonant lower above ㅗ than above the higher ㅜ bar. A consonant keeps its ㅘ-group shape
+     when that shape, drawn with the ㅝ-group vowels, touches their strokes in at most a few
+     pixels more than its own ㅝ-group shape does (the feet of ㅅ and its kin); otherwise it
+     takes its ㅝ-group shape, which clears the ㅜ bar and still reads well above ㅗ. The
+     syllables whose consonant was drawn for the other group are measured but have no say in
+     the other glyphs, so no vowel picks up stray strokes to make up for them.
+2. The other glyphs start as the intersection of their syllables and are refitted one at a
+   time, each given the current state of the others: a pixel is set when more syllables need
+   it than are spoiled by it, among those where nothing else covers that pixel. Sweeps repeat
+   until no glyph changes; every change lowers the number of wrong pixels.
+3. Where the fit makes two glyphs stack into a stroke two pixels thick that the source does not
+   have (a final repeating the vowel's bar one row lower, where the source moves the vowel for
+   that final), the final's pixels there are forbidden and the fit is repeated.
+4. Pixels that two components both draw in every syllable are left to the one they belong to
    (vowel strokes to the medial, consonant strokes to the initial), which changes no syllable
-   but keeps lone components clean.
+   but keeps lone components clean. A ㄱ/ㅋ medial that no syllable had a say in takes the
+   vowel as drawn after the other consonants.
 """
 
 import johab_layout as L
@@ -117,7 +122,7 @@ def contact(shape, vowel):
 
 
 def shared_bank_shapes(src):
-    """Initial bank 7 for the consonants that share the vowel's bank: (glyphs, group chosen)."""
+    """Initial bank 7 of every consonant, and the vowel group whose shape it takes."""
     down_vowels = [src.share(GENERAL_INITIALS, [m], range(1, 28), VOWEL_SHARE) for m in DOWN_GROUP]
     shapes, groups = {}, {}
     for i in range(1, 20):
@@ -208,7 +213,7 @@ def thick_strokes(comp, syllables, frozen):
 _YIELD_ORDER = 'fim'
 
 
-def _drop_shared(comp, syllables, yielding, owner, voters_only):
+def _drop_shared(comp, syllables, yielding, owner, voters_only, within=lambda s: FULL):
     users = {}
     for s in syllables:
         if s.votes or not voters_only:
@@ -216,7 +221,7 @@ def _drop_shared(comp, syllables, yielding, owner, voters_only):
                 users.setdefault(k, []).append(s)
     for k in sorted(users):
         if yielding(k):
-            covered = _and(_rest(comp, s, k, owner) for s in users[k])
+            covered = _and(_rest(comp, s, k, owner) & within(s) for s in users[k])
             comp[k] &= ~covered
 
 
@@ -227,7 +232,12 @@ def tidy(comp, syllables, frozen):
     def giyeok_medial(k):
         return k[0] == 'm' and k[1] in (0, 2)
 
+    def general_vowel(s):
+        return comp[('m', 3 if s.f else 1, s.m)]
+
     _drop_shared(comp, syllables, lambda k: k[0] == 'f', kind('m'), False)
+    _drop_shared(comp, syllables, lambda k: k[0] == 'i' and k[2] in (GIYEOK, KIEUK) and
+                 k not in frozen, giyeok_medial, False, general_vowel)
     _drop_shared(comp, syllables, giyeok_medial, kind('i'), False)
     _drop_shared(comp, syllables, lambda k: k[0] == 'i' and k not in frozen, kind('m', 'f'), False)
     _drop_shared(comp, syllables, lambda k: k[0] == 'm' and not giyeok_medial(k),
@@ -255,17 +265,25 @@ def fit_components(syllables):
             break
         for k, v in more.items():
             forbidden[k] = forbidden.get(k, 0) | v
-    _borrow_unvoted_medials(comp)
-    tidy(comp, syllables, frozen)
+    borrowed = _borrow_unvoted_medials(comp)
+    tidy(comp, syllables, frozen | borrowed)
+    _borrow_unvoted_medials(comp, borrowed)
     return comp, groups
 
 
-def _borrow_unvoted_medials(comp):
-    """A ㄱ/ㅋ medial that no syllable had a say in takes the vowel as drawn after the others."""
+def _borrow_unvoted_medials(comp, keys=None):
+    """A ㄱ/ㅋ medial that no syllable had a say in takes the vowel as drawn after the others.
+
+    Returns the keys it filled; given keys, refreshes those.
+    """
+    filled = set()
     for m in range(1, 22):
         for own, general in ((0, 1), (2, 3)):
-            if ('m', own, m) not in comp:
-                comp[('m', own, m)] = comp[('m', general, m)]
+            k = ('m', own, m)
+            if (k not in comp) if keys is None else (k in keys):
+                comp[k] = comp[('m', general, m)]
+                filled.add(k)
+    return filled
 
 
 def compose(comp, s):

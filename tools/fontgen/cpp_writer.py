@@ -20,9 +20,14 @@ def byte_lines(data, per_line=16):
         yield '    ' + ' '.join('0x%02x,' % b for b in data[k:k + per_line])
 
 
-def array_source(header, declaration, entries):
+def source_line(digest):
+    return '// Source: unifont.hex with SHA-256 %s\n' % digest
+
+
+def array_source(header, declaration, entries, digest):
     """entries: (comment, bytes) pairs, written in order; the comment precedes its bytes."""
-    lines = [NOTICE + '#include "%s"' % header, '', '// clang-format off', declaration + ' = {']
+    lines = [NOTICE + source_line(digest) + '#include "%s"' % header, '', '// clang-format off',
+             declaration + ' = {']
     for comment, data in entries:
         lines.append('    // ' + comment)
         lines.extend(byte_lines(data))

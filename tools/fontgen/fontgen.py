@@ -10,6 +10,7 @@ Writes, under the repository root:
 """
 
 import argparse
+import hashlib
 import os
 import sys
 
@@ -104,8 +105,14 @@ def symbol_entries(glyphs):
     return entries
 
 
+def source_digest(unifont_path):
+    with open(unifont_path, 'rb') as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
 def generate(unifont_path):
     """Returns {path relative to the repository root: file text}."""
+    digest = source_digest(unifont_path)
     glyphs = unifont_hex.read_hex(unifont_path)
     syllables = component_fit.load_syllables(lambda cp: bitglyph.from_bytes(glyphs[cp]))
     comp, _ = component_fit.fit_components(syllables)
@@ -113,14 +120,14 @@ def generate(unifont_path):
         'config/fonts/fonts.h': FONTS_H,
         'config/fonts/korean_font.cpp': cpp_writer.array_source(
             'config/fonts/fonts.h', 'const uint8_t korean_font_data[%d]' % L.FONT_BYTES,
-            korean_entries(comp)),
+            korean_entries(comp), digest),
         'config/fonts/english_font.cpp': cpp_writer.array_source(
             'config/fonts/fonts.h', 'const uint8_t english_font_data[4096]',
-            english_entries(glyphs)),
+            english_entries(glyphs), digest),
         'hangul/symbolglyphs.h': SYMBOLGLYPHS_H,
         'hangul/symbolglyphs.cpp': cpp_writer.array_source(
             'hangul/symbolglyphs.h', 'const uint8_t symbolglyphs[128 * 32]',
-            symbol_entries(glyphs)),
+            symbol_entries(glyphs), digest),
     }
 
 

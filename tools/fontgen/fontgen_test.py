@@ -108,7 +108,8 @@ class GeneratedSourceTest(unittest.TestCase):
     def test_written_arrays_read_back(self):
         data = [bytes(range(16)), bytes(range(100, 132))]
         text = cpp_writer.array_source('x.h', 'const uint8_t t[48]',
-                                       [('0x99 in a comment', data[0]), ('second', data[1])])
+                                       [('0x99 in a comment', data[0]), ('second', data[1])],
+                                       '0' * 64)
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, 't.cpp')
             with open(path, 'w', encoding='utf-8') as f:

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Fails when regenerating the fonts from Unifont would change a committed file.
 
-Exits 77 (skipped) when the Unifont .hex file is not installed.
+Exits 77 (skipped) when the Unifont .hex file is not installed, or is not the file the committed
+fonts were made from (another Unifont release), since then a difference says nothing about
+the generator.
 """
 
 import argparse
@@ -11,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import cpp_writer  # noqa: E402
 import fontgen  # noqa: E402
 
 SKIP = 77
@@ -25,6 +28,11 @@ def main():
     if not os.path.exists(args.unifont):
         print('skipped: %s is not installed' % args.unifont)
         return SKIP
+    line = cpp_writer.source_line(fontgen.source_digest(args.unifont))
+    with open(os.path.join(args.root, 'config/fonts/korean_font.cpp'), encoding='utf-8') as f:
+        if line not in f.read():
+            print('skipped: %s is not the file the committed fonts were made from' % args.unifont)
+            return SKIP
     stale = 0
     for rel, text in fontgen.generate(args.unifont).items():
         path = os.path.join(args.root, rel)
