@@ -2,6 +2,7 @@
 // qmcfg's frame: start-up, the critical-error hook with its dialog, and the ways out.
 #include <cstdint>
 
+#include "hangul/font.h"
 #include "pc/cpu.h"
 
 extern int16_t titlelinecolor;  // foreground of the title and notice bars; initially 15
@@ -9,24 +10,38 @@ extern int16_t titlelinecolor;  // foreground of the title and notice bars; init
 // Texts of the DOS critical-error codes 0..15, Johab.
 extern const char* const criterrtexts[16];
 
+// The program's built-in fonts (config/fonts), as the display library installs them.
+extern const HANFONT defaulthanfont;
+extern const ENGFONT defaultengfont;
+
 // The start-up sequence; enters the menus and never returns.
 [[noreturn]] void runprogram();
 
 // Registers one graphics driver image held in memory; on failure prints
-// "Graphics error: %s\n" and ends the program with status 0.
+// "Graphics error: %s\n" and ends the program (status kDriverFailureStatus).
 void registerdriver(const void* driverimage);
+constexpr int kDriverFailureStatus = 1;
 
 void drawtitlelines();
+// The maker's notice on the bottom bar, Johab.
+extern const char* const noticeline;
 // Rewrites the colours of the eleven menus (and the title and help-dialog colours) for the
 // Hercules screen, where a foreground of 0 shows as reverse video.
 void monochromemenus();
 
 // The INT 24h handler: AX bit 15 clear for a disk error (AL the drive, 0 = A), DI low byte the
-// error code; answers in AL (1 retry, 2 abort, 3 fail).
+// error code; answers in AL (1 retry, 2 abort, 3 fail). A device error answered with escape
+// aborts too: the dialog has already left graphics mode, so the program cannot go on.
 void criterrhandler(Regs& r);
-// Shows text in a red pop-up; returns 1 for R (retry) or 2 for E/Esc (escape).
+// Shows text in a red pop-up; returns 1 for R (retry) or 2 for E/Esc (escape). Escape has
+// left graphics mode and unhooked Ctrl-Break before it returns.
 int errordialog(const char* text);
 
-// Handlers of main-menu items "A" and "S".
+// Handlers of main-menu items "A" and "S". saveandexit returns, after telling the user, when
+// qm.cfg could not be written.
 void quitprogram();
 void saveandexit();
+// The exit sequence: Ctrl-Break checking on, Ctrl-Break unhooked, text mode, status 0.
+[[noreturn]] void leaveprogram();
+// Closing the window: the cancel item answered yes; nothing is written.
+[[noreturn]] void closeprogram();
