@@ -17,7 +17,7 @@ std::string label(int16_t group, int16_t index) {
 class ColorScreens : public ScreenTest {};
 
 class HerculesColorScreens : public ScreenTest {
-protected:
+ protected:
   void SetUp() override { SetUpScreen(VideoCard::hercules); }
 };
 
@@ -33,9 +33,8 @@ TEST_F(ColorScreens, LabelsKeepTheirLengthsForEveryColour) {
         ASSERT_EQ(text.size(), length);
         EXPECT_EQ(text.substr(0, colorlabelhead), head);
         EXPECT_EQ(text.substr(colorlabelhead),
-                  std::string(colornames[colour >> 4]) +
-                      " 바탕의 "_johab.c_str() + colornames[colour & 15] +
-                      std::string(length - 46, ' '));
+                  std::string(colornames[colour >> 4]) + " 바탕의 "_johab.c_str() +
+                      colornames[colour & 15] + std::string(length - 46, ' '));
       }
     }
 }
@@ -50,14 +49,15 @@ TEST_F(ColorScreens, WhiteBackgroundBlackForegroundReadsBackgroundFirst) {
 }
 
 TEST_F(ColorScreens, EachLabelCarriesItsHotKeyAfterTheLeadingSpace) {
-  const char keys[] = "BSITA"
-                      "BOMS"
-                      "BITL"
-                      "WBM"
-                      "CWLT"
-                      "TWD"
-                      "CWTS"
-                      "ITRNMSBLH";
+  const char keys[] =
+      "BSITA"
+      "BOMS"
+      "BITL"
+      "WBM"
+      "CWLT"
+      "TWD"
+      "CWTS"
+      "ITRNMSBLH";
   for (int i = 0; i < colorentrycount; ++i) {
     EXPECT_EQ(colorlabels[i].text[0], ' ');
     EXPECT_EQ(colorlabels[i].text[1], keys[i]) << i;
@@ -65,22 +65,19 @@ TEST_F(ColorScreens, EachLabelCarriesItsHotKeyAfterTheLeadingSpace) {
 }
 
 TEST_F(ColorScreens, RefreshWritesEveryLabelFromItsOwnByte) {
-  for (int i = 0; i < colorentrycount; ++i)
-    colorbytes()[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 0; i < colorentrycount; ++i) colorbytes()[i] = static_cast<uint8_t>(i * 7);
   refreshlabels();
   for (int16_t g = 0; g < colorgroupcount; ++g)
     for (int16_t i = 0; i < colorgroupsize[g]; ++i) {
       const uint8_t colour = colorgroup(g)[i];
-      EXPECT_EQ(label(g, i).substr(colorlabelhead, 11),
-                colornames[colour >> 4]);
-      EXPECT_EQ(label(g, i).substr(colorlabelhead + 19, 11),
-                colornames[colour & 15]);
+      EXPECT_EQ(label(g, i).substr(colorlabelhead, 11), colornames[colour >> 4]);
+      EXPECT_EQ(label(g, i).substr(colorlabelhead + 19, 11), colornames[colour & 15]);
     }
 }
 
 TEST_F(ColorScreens, PickerMovesAndWraps) {
   struct Case {
-    const char *what;
+    const char* what;
     std::initializer_list<int16_t> keys;
     ColorChoice result;
   } cases[] = {
@@ -88,23 +85,17 @@ TEST_F(ColorScreens, PickerMovesAndWraps) {
       {"home", {kKeyHome}, {0, 0}},
       {"end", {kKeyEnd}, {15, 15}},
       {"right", {kKeyRight}, {15, 1}},
-      {"right from a row's end to the next row",
-       {kKeyHome, kKeyEnd, kKeyUp, kKeyRight},
-       {15, 0}},
-      {"right from the bottom-right cell to the top-left",
-       {kKeyEnd, kKeyRight},
-       {0, 0}},
+      {"right from a row's end to the next row", {kKeyHome, kKeyEnd, kKeyUp, kKeyRight}, {15, 0}},
+      {"right from the bottom-right cell to the top-left", {kKeyEnd, kKeyRight}, {0, 0}},
       {"left from a row's start to the row above", {kKeyLeft}, {14, 15}},
-      {"left from the top-left cell to the bottom-right",
-       {kKeyHome, kKeyLeft},
-       {15, 15}},
+      {"left from the top-left cell to the bottom-right", {kKeyHome, kKeyLeft}, {15, 15}},
       {"up", {kKeyUp}, {14, 0}},
       {"up from the top row", {kKeyHome, kKeyUp}, {15, 0}},
       {"down from the bottom row", {kKeyDown}, {0, 0}},
       {"down", {kKeyHome, kKeyDown, kKeyDown}, {2, 0}},
       {"other keys do nothing", {'x', kKeyInsert, kKeyDelete, ' '}, {15, 0}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     type(c.keys);
     type({kKeyEnter});
     const ColorChoice got = pickcolor(60, 5);
@@ -118,13 +109,11 @@ TEST_F(ColorScreens, PickerShowsEveryCombinationAndLeavesNoTrace) {
   const std::vector<uint32_t> before = videomemory();
   bool checked = false;
   whilewaiting = [&] {
-    if (checked)
-      return;
+    if (checked) return;
     checked = true;
     for (int r = 1; r <= 16; ++r)
       for (int c = 1; c <= 16; ++c)
-        EXPECT_TRUE(cellshows(60 + c, 5 + r, 'o', c - 1, r - 1))
-            << c << "," << r;
+        EXPECT_TRUE(cellshows(60 + c, 5 + r, 'o', c - 1, r - 1)) << c << "," << r;
     type({kKeyEsc});
   };
   const ColorChoice got = pickcolor(60, 5);
@@ -135,18 +124,14 @@ TEST_F(ColorScreens, PickerShowsEveryCombinationAndLeavesNoTrace) {
 }
 
 TEST_F(ColorScreens, SpinnerTurnsInTheCursorCellAndAKeyPutsBackTheO) {
-  // The cursor starts on (1, 16): cell (61, 21), foreground 0 on background 15.
-  // Right moves it to cell (62, 21), foreground 1, where the spinner starts
-  // again from "I".
+  // The cursor starts on (1, 16): cell (61, 21), foreground 0 on background 15. Right moves it to
+  // cell (62, 21), foreground 1, where the spinner starts again from "I".
   std::string seen, seenafter;
   bool pressed = false;
   whilewaiting = [&] {
     for (char c : std::string("I/-\\")) {
-      if (!pressed && cellshows(61, 21, c, 0, 15) &&
-          (seen.empty() || seen.back() != c))
-        seen += c;
-      if (pressed && cellshows(62, 21, c, 1, 15) && seenafter.empty())
-        seenafter += c;
+      if (!pressed && cellshows(61, 21, c, 0, 15) && (seen.empty() || seen.back() != c)) seen += c;
+      if (pressed && cellshows(62, 21, c, 1, 15) && seenafter.empty()) seenafter += c;
     }
     if (!pressed && seen.size() >= 6 && cellshows(61, 21, '/', 0, 15)) {
       pressed = true;
@@ -171,8 +156,8 @@ TEST_F(ColorScreens, SpinnerIsPacedByFiftyMilliseconds) {
       state = turning;
       started = fakeclock.clock.now_us();
     } else if (state == turning && cellshows(61, 21, 'I', 0, 15)) {
-      // From the wait after "-" to the wait after the next "I": two waits of 50
-      // ms and the two polls between them.
+      // From the wait after "-" to the wait after the next "I": two waits of 50 ms and the two
+      // polls between them.
       const uint64_t elapsed = fakeclock.clock.now_us() - started;
       EXPECT_GE(elapsed, 100000u);
       EXPECT_LT(elapsed, 110000u);
@@ -188,20 +173,17 @@ TEST_F(ColorScreens, SectionHandlerStoresTheByteAndRewritesOnlyItsLabel) {
   setdefaultcolors();
   ColorLabel before[colorentrycount];
   std::memcpy(before, colorlabels, sizeof before);
-  type({kKeyHome, kKeyRight, kKeyRight, kKeyDown,
-        kKeyEnter}); // column 3, row 2: 12h
+  type({kKeyHome, kKeyRight, kKeyRight, kKeyDown, kKeyEnter});  // column 3, row 2: 12h
   setcolorentry<GROUP_CONFIRMBOX>(1);
   EXPECT_EQ(configdata.confirmbox[1], 0x12);
   const int changed = colorlabelfirst[GROUP_CONFIRMBOX] + 1;
   EXPECT_EQ(std::string(colorlabels[changed].text),
             " B  바    탕  : 파  란   색 바탕의 초  록   색  "_johab.c_str());
   for (int i = 0; i < colorentrycount; ++i) {
-    if (i == changed)
-      continue;
+    if (i == changed) continue;
     EXPECT_STREQ(colorlabels[i].text, before[i].text) << i;
   }
-  // The error box's background label, with the same head, still shows its own
-  // colour.
+  // The error box's background label, with the same head, still shows its own colour.
   EXPECT_EQ(label(GROUP_ERRORBOX, 0).substr(colorlabelhead, 11), colornames[4]);
 }
 
@@ -209,26 +191,20 @@ TEST_F(ColorScreens, BoxLabelsOfDifferentGroupsAreSeparate) {
   setdefaultcolors();
   const struct {
     int16_t group, index;
-  } boxes[] = {{GROUP_CONFIRMBOX, 0},
-               {GROUP_HELPWINDOW, 1},
-               {GROUP_TITLE, 1},
-               {GROUP_GRAPHICS, 1}};
+  } boxes[] = {{GROUP_CONFIRMBOX, 0}, {GROUP_HELPWINDOW, 1}, {GROUP_TITLE, 1}, {GROUP_GRAPHICS, 1}};
   int16_t row = 1;
-  for (const auto &b : boxes) {
+  for (const auto& b : boxes) {
     type({kKeyHome});
-    for (int16_t i = 0; i < row; ++i)
-      type({kKeyDown});
+    for (int16_t i = 0; i < row; ++i) type({kKeyDown});
     type({kKeyEnter});
     setgroupcolor(b.group, b.index);
     EXPECT_EQ(colorgroup(b.group)[b.index], row * 16);
     ++row;
   }
   row = 1;
-  for (const auto &b : boxes) {
-    EXPECT_EQ(label(b.group, b.index).substr(colorlabelhead, 11),
-              colornames[row]);
-    EXPECT_EQ(label(b.group, b.index).substr(colorlabelhead + 19, 11),
-              colornames[0]);
+  for (const auto& b : boxes) {
+    EXPECT_EQ(label(b.group, b.index).substr(colorlabelhead, 11), colornames[row]);
+    EXPECT_EQ(label(b.group, b.index).substr(colorlabelhead + 19, 11), colornames[0]);
     ++row;
   }
 }
@@ -245,8 +221,7 @@ TEST_F(ColorScreens, EscKeepsTheModelAndTheLabel) {
 TEST_F(ColorScreens, PickerSitsTwentyColumnsFromTheRightEdge) {
   bool seen = false;
   whilewaiting = [&] {
-    if (seen)
-      return;
+    if (seen) return;
     seen = true;
     EXPECT_TRUE(cellshows(hancols - 20 + 16, 6, 'o', 15, 0));
     EXPECT_TRUE(cellshows(hancols - 20 + 1, 21, 'o', 0, 15));
@@ -271,7 +246,7 @@ TEST_F(HerculesColorScreens, TwoCellsGiveReverseOrNormalVideo) {
       {{kKeyRight, kKeyUp}, 0x0f},
       {{kKeyRight, kKeyDown, kKeyHome}, 0xf0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     type(c.keys);
     type({kKeyEnter});
     setcolorentry<GROUP_WINDOW>(2);
@@ -287,4 +262,4 @@ TEST_F(HerculesColorScreens, PickerLeavesNoTrace) {
   EXPECT_TRUE(videomemory() == before);
 }
 
-} // namespace
+}  // namespace

@@ -14,116 +14,108 @@ ConfigData configdata;
 
 const int16_t colorgroupsize[colorgroupcount] = {5, 4, 4, 3, 4, 3, 4, 9};
 
-uint8_t *colorbytes() {
-  return reinterpret_cast<uint8_t *>(&configdata) + helpdirbytes;
+uint8_t* colorbytes() {
+  return reinterpret_cast<uint8_t*>(&configdata) + helpdirbytes;
 }
 
-uint8_t *colorgroup(int16_t group) {
-  uint8_t *const groups[colorgroupcount] = {
-      configdata.mainmenu,   configdata.window,     configdata.errorbox,
-      configdata.confirmbox, configdata.helpwindow, configdata.title,
-      configdata.graphics,   configdata.misc,
+uint8_t* colorgroup(int16_t group) {
+  uint8_t* const groups[colorgroupcount] = {
+      configdata.mainmenu,   configdata.window, configdata.errorbox, configdata.confirmbox,
+      configdata.helpwindow, configdata.title,  configdata.graphics, configdata.misc,
   };
   return groups[group];
 }
 
-constexpr const char *colornames[16] = {
-    "검  정   색"_johab, // black
-    "파  란   색"_johab, // blue
-    "초  록   색"_johab, // green
-    "하  늘   색"_johab, // sky blue
-    "빨  간   색"_johab, // red
-    "주  황   색"_johab, // orange
-    "갈       색"_johab, // brown
-    "회       색"_johab, // grey
-    "진한   회색"_johab, // dark grey
-    "밝은 파란색"_johab, // light blue
-    "연  두   색"_johab, // light green
-    "밝은 하늘색"_johab, // light sky blue
-    "밝은 빨간색"_johab, // light red
-    "밝은 주황색"_johab, // light orange
-    "노  란   색"_johab, // yellow
-    "흰       색"_johab, // white
+constexpr const char* colornames[16] = {
+    "검  정   색"_johab,  // black
+    "파  란   색"_johab,  // blue
+    "초  록   색"_johab,  // green
+    "하  늘   색"_johab,  // sky blue
+    "빨  간   색"_johab,  // red
+    "주  황   색"_johab,  // orange
+    "갈       색"_johab,  // brown
+    "회       색"_johab,  // grey
+    "진한   회색"_johab,  // dark grey
+    "밝은 파란색"_johab,  // light blue
+    "연  두   색"_johab,  // light green
+    "밝은 하늘색"_johab,  // light sky blue
+    "밝은 빨간색"_johab,  // light red
+    "밝은 주황색"_johab,  // light orange
+    "노  란   색"_johab,  // yellow
+    "흰       색"_johab,  // white
 };
 
 namespace {
 constexpr bool namesfit() {
-  for (const char *name : colornames)
-    if (std::char_traits<char>::length(name) != colornamebytes)
-      return false;
+  for (const char* name : colornames)
+    if (std::char_traits<char>::length(name) != colornamebytes) return false;
   return true;
 }
 static_assert(namesfit());
-} // namespace
+}  // namespace
 
 const char configheader[configheaderbytes] = "QM CONFIGURATION FILE.\r\n\x1a";
 
-const char *const configfilename = "qm.cfg";
-const char *const configtempname = "qm.$$$";
+const char* const configfilename = "qm.cfg";
+const char* const configtempname = "qm.$$$";
 
 namespace {
 
 // The 36 defaults in file order: EGA/VGA, then Hercules.
 constexpr uint8_t egavgadefaults[colorentrycount] = {
-    0xf0, 0xf4, 0xf0, 0x2f, 0x0f,                         // main menu
-    0x0f, 0x70, 0x7e, 0x74,                               // window
-    0x47, 0x4a, 0x4f, 0x4f,                               // error box
-    0xf0, 0xf2, 0xf1,                                     // confirmation box
-    0xb0, 0xb5, 0x31, 0xb1,                               // help window
-    0xf0, 0xf9, 0xf5,                                     // title
-    0xf1, 0xf3, 0xf5, 0x2f,                               // graphic characters
-    0x6f, 0x17, 0x70, 0x1e, 0x1f, 0x8e, 0x3e, 0x31, 0xf5, // miscellany
+    0xf0, 0xf4, 0xf0, 0x2f, 0x0f,                          // main menu
+    0x0f, 0x70, 0x7e, 0x74,                                // window
+    0x47, 0x4a, 0x4f, 0x4f,                                // error box
+    0xf0, 0xf2, 0xf1,                                      // confirmation box
+    0xb0, 0xb5, 0x31, 0xb1,                                // help window
+    0xf0, 0xf9, 0xf5,                                      // title
+    0xf1, 0xf3, 0xf5, 0x2f,                                // graphic characters
+    0x6f, 0x17, 0x70, 0x1e, 0x1f, 0x8e, 0x3e, 0x31, 0xf5,  // miscellany
 };
 constexpr uint8_t herculesdefaults[colorentrycount] = {
-    0xf0, 0xf0, 0xf0, 0x0f, 0xf0,                         // main menu
-    0x00, 0xf0, 0xf0, 0x00,                               // window
-    0x00, 0xf0, 0xf0, 0xf0,                               // error box
-    0x0f, 0x0f, 0x0f,                                     // confirmation box
-    0x0f, 0x0f, 0x0f, 0xf0,                               // help window
-    0x0f, 0x0f, 0xf0,                                     // title
-    0x0f, 0x0f, 0x0f, 0xf0,                               // graphic characters
-    0x0f, 0x0f, 0xf0, 0xf0, 0x0f, 0xf0, 0xf0, 0xf0, 0xf0, // miscellany
+    0xf0, 0xf0, 0xf0, 0x0f, 0xf0,                          // main menu
+    0x00, 0xf0, 0xf0, 0x00,                                // window
+    0x00, 0xf0, 0xf0, 0xf0,                                // error box
+    0x0f, 0x0f, 0x0f,                                      // confirmation box
+    0x0f, 0x0f, 0x0f, 0xf0,                                // help window
+    0x0f, 0x0f, 0xf0,                                      // title
+    0x0f, 0x0f, 0x0f, 0xf0,                                // graphic characters
+    0x0f, 0x0f, 0xf0, 0xf0, 0x0f, 0xf0, 0xf0, 0xf0, 0xf0,  // miscellany
 };
 
 static_assert(offsetof(ConfigData, mainmenu) == helpdirbytes);
 
-// Reads up to count bytes into dest; false at the end of the file or on an
-// error. A field cut short by the end of the file keeps the bytes that were
-// there.
-bool readfield(int handle, void *dest, uint16_t count) {
+// Reads up to count bytes into dest; false at the end of the file or on an error. A field cut short
+// by the end of the file keeps the bytes that were there.
+bool readfield(int handle, void* dest, uint16_t count) {
   return dos_read(handle, dest, count) == count;
 }
 
-bool writefield(int handle, const void *src, uint16_t count) {
+bool writefield(int handle, const void* src, uint16_t count) {
   return dos_write(handle, src, count) == count;
 }
 
-// The current directory for an empty field, then the trailing backslash. A
-// current directory longer than the field leaves it empty rather than cut into
-// a path that names something else, and a 79-character path has no room for the
-// backslash and stays as it is.
-void completehelpdir(char *dir) {
-  if (dir[0] == '\0' && !dos_getcwd(dir, helpdirbytes))
-    return;
+// The current directory for an empty field, then the trailing backslash. A current directory longer
+// than the field leaves it empty rather than cut into a path that names something else, and a
+// 79-character path has no room for the backslash and stays as it is.
+void completehelpdir(char* dir) {
+  if (dir[0] == '\0' && !dos_getcwd(dir, helpdirbytes)) return;
   const size_t n = std::strlen(dir);
-  if (n == 0 || dir[n - 1] == '\\' || n + 1 >= helpdirbytes)
-    return;
+  if (n == 0 || dir[n - 1] == '\\' || n + 1 >= helpdirbytes) return;
   dir[n] = '\\';
   dir[n + 1] = '\0';
 }
 
 bool writeall(int handle) {
   return writefield(handle, configheader, configheaderbytes) &&
-         writefield(handle, &configdata, sizeof configdata) &&
-         dos_commit(handle) >= 0;
+         writefield(handle, &configdata, sizeof configdata) && dos_commit(handle) >= 0;
 }
 
-} // namespace
+}  // namespace
 
 void setdefaultcolors() {
   const bool hercules = hanadapter == ADAPTER_HERCULES;
-  std::memcpy(colorbytes(), hercules ? herculesdefaults : egavgadefaults,
-              colorentrycount);
+  std::memcpy(colorbytes(), hercules ? herculesdefaults : egavgadefaults, colorentrycount);
   if (!hercules) {
     configdata.misc[6] = (configdata.helpwindow[2] & 0xf0) | 14;
     configdata.misc[8] = (configdata.confirmbox[0] & 0xf0) | 5;
@@ -146,8 +138,7 @@ void readconfig() {
   }
   if (readfield(handle, configdata.helpdir, helpdirbytes)) {
     for (int16_t g = 0; g < colorgroupcount; ++g)
-      if (!readfield(handle, colorgroup(g), colorgroupsize[g]))
-        break;
+      if (!readfield(handle, colorgroup(g), colorgroupsize[g])) break;
   }
   configdata.helpdir[helpdirbytes - 1] = '\0';
   dos_close(handle);
@@ -155,13 +146,11 @@ void readconfig() {
 
 bool writeconfig() {
   const int handle = dos_create(configtempname, 0);
-  if (handle < 0)
-    return false;
+  if (handle < 0) return false;
   completehelpdir(configdata.helpdir);
   const bool written = writeall(handle);
   const bool closed = dos_close(handle) >= 0;
-  if (written && closed && dos_replace(configtempname, configfilename) >= 0)
-    return true;
+  if (written && closed && dos_replace(configtempname, configfilename) >= 0) return true;
   dos_unlink(configtempname);
   return false;
 }

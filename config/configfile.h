@@ -1,9 +1,8 @@
 #pragma once
-// The colour model and the help directory of the BASIC environment, and qm.cfg,
-// the 142-byte file that carries them to it.
+// The colour model and the help directory of the BASIC environment, and qm.cfg, the 142-byte file
+// that carries them to it.
 //
-// A colour byte is background * 16 + foreground, each 0..15 of the standard PC
-// palette.
+// A colour byte is background * 16 + foreground, each 0..15 of the standard PC palette.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,11 +10,9 @@ constexpr int helpdirbytes = 80;
 constexpr int colorgroupcount = 8;
 constexpr int colorentrycount = 36;
 constexpr int configheaderbytes = 26;
-constexpr int configfilebytes =
-    configheaderbytes + helpdirbytes + colorentrycount; // 142
+constexpr int configfilebytes = configheaderbytes + helpdirbytes + colorentrycount;  // 142
 
-// The colour groups, one per element of the environment's screen, in file
-// order.
+// The colour groups, one per element of the environment's screen, in file order.
 enum ColorGroup : int16_t {
   GROUP_MAINMENU,
   GROUP_WINDOW,
@@ -27,10 +24,9 @@ enum ColorGroup : int16_t {
   GROUP_MISC,
 };
 
-// In file order; the struct has no padding, so it is the file's bytes after the
-// header.
+// In file order; the struct has no padding, so it is the file's bytes after the header.
 struct ConfigData {
-  char helpdir[helpdirbytes]; // NUL-terminated, at most 79 characters
+  char helpdir[helpdirbytes];  // NUL-terminated, at most 79 characters
   uint8_t mainmenu[5];
   uint8_t window[4];
   uint8_t errorbox[4];
@@ -46,34 +42,30 @@ static_assert(sizeof(ConfigData) == helpdirbytes + colorentrycount);
 extern ConfigData configdata;
 
 // The 36 colour bytes in file order, as one array.
-uint8_t *colorbytes();
+uint8_t* colorbytes();
 
-// Number of elements of each group and the first byte of each group in
-// configdata.
+// Number of elements of each group and the first byte of each group in configdata.
 extern const int16_t colorgroupsize[colorgroupcount];
-uint8_t *colorgroup(int16_t group);
+uint8_t* colorgroup(int16_t group);
 
 // Names of the colours 0..15, Johab, exactly 11 bytes each.
-extern const char *const colornames[16];
+extern const char* const colornames[16];
 constexpr int colornamebytes = 11;
 
 // "QM CONFIGURATION FILE.\r\n\x1a" and its NUL: the first 26 bytes of qm.cfg.
 extern const char configheader[configheaderbytes];
 
-// The file's name in the current directory, and the temporary beside it that a
-// save writes first.
-extern const char *const configfilename;
-extern const char *const configtempname;
+// The file's name in the current directory, and the temporary beside it that a save writes first.
+extern const char* const configfilename;
+extern const char* const configtempname;
 
-// Fills configdata from qm.cfg; a missing or foreign file gives the defaults of
-// the adapter.
+// Fills configdata from qm.cfg; a missing or foreign file gives the defaults of the adapter.
 void readconfig();
-// Sets all 36 colour bytes to the defaults of the adapter (EGA/VGA or Hercules
-// column), then rewrites the colour labels. The help directory is left alone.
+// Sets all 36 colour bytes to the defaults of the adapter (EGA/VGA or Hercules column), then
+// rewrites the colour labels. The help directory is left alone.
 void setdefaultcolors();
-// Writes qm.cfg: first a temporary beside it, renamed over the old file only
-// once all 142 bytes are written and flushed. An empty help directory becomes
-// the current directory, and a trailing backslash is added (both also in
-// memory). False when the file could not be written; the old qm.cfg is then
-// untouched.
+// Writes qm.cfg: first a temporary beside it, renamed over the old file only once all 142 bytes are
+// written and flushed. An empty help directory becomes the current directory, and a trailing
+// backslash is added (both also in memory). False when the file could not be written; the old
+// qm.cfg is then untouched.
 bool writeconfig();

@@ -24,38 +24,35 @@ const std::string herculescolumn(
 const std::string header("QM CONFIGURATION FILE.\r\n\x1a\0", 26);
 
 std::string colourbytes() {
-  return {reinterpret_cast<const char *>(colorbytes()), colorentrycount};
+  return {reinterpret_cast<const char*>(colorbytes()), colorentrycount};
 }
 
-std::string helpfield(const std::string &dir) {
+std::string helpfield(const std::string& dir) {
   std::string f = dir;
   f.resize(helpdirbytes, '\0');
   return f;
 }
 
-// A whole file: header, help directory and 36 colour bytes numbered from
-// `first`.
-std::string wholefile(const std::string &dir, int first) {
+// A whole file: header, help directory and 36 colour bytes numbered from `first`.
+std::string wholefile(const std::string& dir, int first) {
   std::string f = header + helpfield(dir);
-  for (int i = 0; i < colorentrycount; ++i)
-    f += static_cast<char>(first + i);
+  for (int i = 0; i < colorentrycount; ++i) f += static_cast<char>(first + i);
   return f;
 }
 
 class ConfigFile : public ScreenTest {};
 
 class HerculesConfigFile : public ScreenTest {
-protected:
+ protected:
   void SetUp() override { SetUpScreen(VideoCard::hercules); }
 };
 
 TEST_F(ConfigFile, FileLayoutIsTheOneTheEnvironmentReads) {
   EXPECT_EQ(configfilebytes, 142);
   EXPECT_EQ(std::string(configheader, configheaderbytes), header);
-  const ConfigData &d = configdata;
-  const auto at = [&](const void *p) {
-    return configheaderbytes +
-           (static_cast<const char *>(p) - reinterpret_cast<const char *>(&d));
+  const ConfigData& d = configdata;
+  const auto at = [&](const void* p) {
+    return configheaderbytes + (static_cast<const char*>(p) - reinterpret_cast<const char*>(&d));
   };
   EXPECT_EQ(at(d.mainmenu), 106);
   EXPECT_EQ(at(d.window), 111);
@@ -68,16 +65,14 @@ TEST_F(ConfigFile, FileLayoutIsTheOneTheEnvironmentReads) {
 }
 
 TEST_F(ConfigFile, ColourNamesAreElevenJohabBytes) {
-  // Names as the environment's users read them, each converted by glibc's own
-  // Johab table.
-  const char *utf8[16] = {
-      "검  정   색", "파  란   색", "초  록   색", "하  늘   색",
-      "빨  간   색", "주  황   색", "갈       색", "회       색",
-      "진한   회색", "밝은 파란색", "연  두   색", "밝은 하늘색",
-      "밝은 빨간색", "밝은 주황색", "노  란   색", "흰       색"};
+  // Names as the environment's users read them, each converted by glibc's own Johab table.
+  const char* utf8[16] = {"검  정   색", "파  란   색", "초  록   색", "하  늘   색",
+                          "빨  간   색", "주  황   색", "갈       색", "회       색",
+                          "진한   회색", "밝은 파란색", "연  두   색", "밝은 하늘색",
+                          "밝은 빨간색", "밝은 주황색", "노  란   색", "흰       색"};
   for (int c = 0; c < 16; ++c) {
-    const std::string want = johaboracle::runcommand(
-        std::string("printf '%s' '") + utf8[c] + "' | iconv -f UTF-8 -t JOHAB");
+    const std::string want = johaboracle::runcommand(std::string("printf '%s' '") + utf8[c] +
+                                                     "' | iconv -f UTF-8 -t JOHAB");
     ASSERT_EQ(want.size(), 11u) << "iconv with JOHAB is needed";
     EXPECT_EQ(std::string(colornames[c]), want) << c;
   }
@@ -87,9 +82,8 @@ TEST_F(ConfigFile, MissingFileGivesTheColourDefaultsAndLabels) {
   readconfig();
   EXPECT_EQ(colourbytes(), egavgacolumn);
   EXPECT_EQ(configdata.helpdir[0], '\0');
-  EXPECT_EQ(
-      std::string(colorlabel(GROUP_MAINMENU, 0)),
-      std::string(" B  바    탕  : 흰       색 바탕의 검  정   색 "_johab));
+  EXPECT_EQ(std::string(colorlabel(GROUP_MAINMENU, 0)),
+            std::string(" B  바    탕  : 흰       색 바탕의 검  정   색 "_johab));
 }
 
 TEST_F(HerculesConfigFile, MissingFileGivesTheMonochromeDefaults) {
@@ -104,7 +98,7 @@ TEST_F(ConfigFile, ForeignOrTruncatedHeaderGivesTheDefaults) {
   lowercase[3] = 'c';
   const std::string cases[] = {"", header.substr(0, 20), nulchanged, lowercase,
                                std::string(142, '\0')};
-  for (const std::string &file : cases) {
+  for (const std::string& file : cases) {
     configdata = {};
     makefile("qm.cfg", file);
     readconfig();
@@ -114,33 +108,31 @@ TEST_F(ConfigFile, ForeignOrTruncatedHeaderGivesTheDefaults) {
 }
 
 TEST_F(ConfigFile, WholeFileIsReadAndTrailingBytesIgnored) {
-  for (const std::string &tail : {std::string(), std::string("extra bytes")}) {
+  for (const std::string& tail : {std::string(), std::string("extra bytes")}) {
     configdata = {};
     makefile("qm.cfg", wholefile("D:\\QM\\HELP\\", 0x40) + tail);
     readconfig();
     EXPECT_STREQ(configdata.helpdir, "D:\\QM\\HELP\\");
-    for (int i = 0; i < colorentrycount; ++i)
-      EXPECT_EQ(colorbytes()[i], 0x40 + i);
+    for (int i = 0; i < colorentrycount; ++i) EXPECT_EQ(colorbytes()[i], 0x40 + i);
   }
 }
 
 TEST_F(ConfigFile, ShortFileFillsWhatItHasAndKeepsTheRest) {
   struct Case {
     size_t length;
-    int filledcolours; // colour bytes taken from the file
-    bool helpdir; // the help directory came from the file (in whole or part)
+    int filledcolours;  // colour bytes taken from the file
+    bool helpdir;       // the help directory came from the file (in whole or part)
   } cases[] = {
       {26, 0, false}, {30, 0, true},  {106, 0, true},
       {111, 5, true}, {113, 7, true}, {141, 35, true},
   };
   const std::string full = wholefile("D:\\HELP\\", 0x40);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::memset(&configdata, 0xaa, sizeof configdata);
     makefile("qm.cfg", full.substr(0, c.length));
     readconfig();
     for (int i = 0; i < colorentrycount; ++i)
-      EXPECT_EQ(colorbytes()[i], i < c.filledcolours ? 0x40 + i : 0xaa)
-          << c.length << " " << i;
+      EXPECT_EQ(colorbytes()[i], i < c.filledcolours ? 0x40 + i : 0xaa) << c.length << " " << i;
     EXPECT_EQ(configdata.helpdir[0], c.helpdir ? 'D' : '\xaa') << c.length;
     EXPECT_EQ(configdata.helpdir[helpdirbytes - 1], '\0');
   }
@@ -166,12 +158,11 @@ TEST_F(ConfigFile, DefaultsNeverTouchTheHelpDirectory) {
   for (VideoCard card : {VideoCard::vga, VideoCard::hercules}) {
     start(card, card == VideoCard::vga ? 18 : MODE_SETHERC640);
     std::strcpy(configdata.helpdir, "D:\\HELP\\");
-    configdata.helpdir[50] = 'x'; // bytes after the NUL are kept too
+    configdata.helpdir[50] = 'x';  // bytes after the NUL are kept too
     setdefaultcolors();
     EXPECT_STREQ(configdata.helpdir, "D:\\HELP\\");
     EXPECT_EQ(configdata.helpdir[50], 'x');
-    EXPECT_EQ(colourbytes(),
-              card == VideoCard::vga ? egavgacolumn : herculescolumn);
+    EXPECT_EQ(colourbytes(), card == VideoCard::vga ? egavgacolumn : herculescolumn);
   }
 }
 
@@ -181,10 +172,8 @@ TEST_F(ConfigFile, DefaultsRewriteEveryLabel) {
     for (int16_t i = 0; i < colorgroupsize[g]; ++i) {
       const uint8_t colour = colorgroup(g)[i];
       const std::string label = colorlabel(g, i);
-      EXPECT_EQ(label.substr(colorlabelhead, 11), colornames[colour >> 4])
-          << g << " " << i;
-      EXPECT_EQ(label.substr(colorlabelhead + 19, 11), colornames[colour & 15])
-          << g << " " << i;
+      EXPECT_EQ(label.substr(colorlabelhead, 11), colornames[colour >> 4]) << g << " " << i;
+      EXPECT_EQ(label.substr(colorlabelhead + 19, 11), colornames[colour & 15]) << g << " " << i;
     }
 }
 
@@ -203,16 +192,15 @@ TEST_F(ConfigFile, BytesAfterTheHelpDirectoryNulAreWrittenAsHeld) {
   std::strcpy(configdata.helpdir, "C:\\LONGER\\PATH\\");
   std::strcpy(configdata.helpdir, "C:\\");
   ASSERT_TRUE(writeconfig());
-  EXPECT_EQ(contents("qm.cfg").substr(26, 16),
-            std::string("C:\\\0ONGER\\PATH\\\0", 16));
+  EXPECT_EQ(contents("qm.cfg").substr(26, 16), std::string("C:\\\0ONGER\\PATH\\\0", 16));
 }
 
 TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {
   std::filesystem::create_directories(host("QM/HELP"));
   struct Case {
-    const char *dir;
-    const char *cwd; // where qm.cfg is written
-    const char *written;
+    const char* dir;
+    const char* cwd;  // where qm.cfg is written
+    const char* written;
   } cases[] = {
       {"D:\\HELP", "", "D:\\HELP\\"},
       {"D:\\HELP\\", "", "D:\\HELP\\"},
@@ -220,21 +208,19 @@ TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {
       {"", "QM/HELP", "C:\\QM\\HELP\\"},
       {"", "", "C:\\"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     configdata = {};
     std::strcpy(configdata.helpdir, c.dir);
     ASSERT_EQ(dos_chdir((std::string("\\") + c.cwd).c_str()), 0);
     ASSERT_TRUE(writeconfig());
-    EXPECT_EQ(contents(std::string(c.cwd) + "/qm.cfg").substr(26, 80),
-              helpfield(c.written))
+    EXPECT_EQ(contents(std::string(c.cwd) + "/qm.cfg").substr(26, 80), helpfield(c.written))
         << c.dir;
     EXPECT_STREQ(configdata.helpdir, c.written) << "memory too";
   }
 }
 
 TEST_F(ConfigFile, FullLengthHelpDirectoryIsNotOverrun) {
-  const std::string dir =
-      "C:\\" + std::string(76, 'D'); // 79 characters, no room left
+  const std::string dir = "C:\\" + std::string(76, 'D');  // 79 characters, no room left
   std::strcpy(configdata.helpdir, dir.c_str());
   configdata.mainmenu[0] = 0x12;
   ASSERT_TRUE(writeconfig());
@@ -265,22 +251,19 @@ TEST_F(ConfigFile, WrittenFileReadsBack) {
 
 TEST_F(ConfigFile, FailedSaveLeavesTheOldFileWhole) {
   struct Case {
-    const char *what;
+    const char* what;
     DosOp op;
     int err;
   } cases[] = {
-      {"create refused", DosOp::create, EACCES},
-      {"disk full", DosOp::write, ENOSPC},
-      {"write fault", DosOp::write, EIO},
-      {"commit fault", DosOp::commit, EIO},
+      {"create refused", DosOp::create, EACCES}, {"disk full", DosOp::write, ENOSPC},
+      {"write fault", DosOp::write, EIO},        {"commit fault", DosOp::commit, EIO},
       {"rename fault", DosOp::rename, EIO},
   };
   const std::string old = wholefile("C:\\OLD\\", 0x20);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     makefile("qm.cfg", old);
     setdefaultcolors();
-    set_dos_fault_hook(
-        [&](DosOp op, const std::string &) { return op == c.op ? c.err : 0; });
+    set_dos_fault_hook([&](DosOp op, const std::string&) { return op == c.op ? c.err : 0; });
     EXPECT_FALSE(writeconfig()) << c.what;
     set_dos_fault_hook(nullptr);
     EXPECT_EQ(contents("qm.cfg"), old) << c.what;
@@ -303,4 +286,4 @@ TEST_F(ConfigFile, NewFileHasNormalAttributes) {
   EXPECT_EQ(dos_getattr("qm.cfg") & kAttrReadOnly, 0);
 }
 
-} // namespace
+}  // namespace

@@ -14,22 +14,19 @@ int16_t helpdialogcolor = 3;
 
 namespace {
 
-constexpr auto &prompt = "도움말 화일이 있는 드라이브와 목록지정"_johab;
+constexpr auto& prompt = "도움말 화일이 있는 드라이브와 목록지정"_johab;
 static_assert(prompt.size() == 38);
 
 constexpr int16_t fieldcolumn = 16, fieldrow = 13, fieldwidth = 40;
 
-} // namespace
+}  // namespace
 
 void edithelpdir() {
-  PopupWindow *w =
-      openwindow(10, 10, 60, 14, static_cast<uint8_t>(helpdialogcolor));
+  PopupWindow* w = openwindow(10, 10, 60, 14, static_cast<uint8_t>(helpdialogcolor));
   windowtext(w, 25 - prompt.size() / 2, 1, prompt, 15, 2);
-  // A current directory too long for the field is left out (dos_getcwd then
-  // writes nothing) rather than cut into a path that names another directory:
-  // the field starts empty.
-  if (configdata.helpdir[0] == '\0')
-    dos_getcwd(configdata.helpdir, helpdirbytes);
+  // A current directory too long for the field is left out (dos_getcwd then writes nothing) rather
+  // than cut into a path that names another directory: the field starts empty.
+  if (configdata.helpdir[0] == '\0') dos_getcwd(configdata.helpdir, helpdirbytes);
   hansetcolor(hanadapter == ADAPTER_HERCULES ? 15 : 0);
   hansetbkcolor(helpdialogcolor);
   haneditline(fieldcolumn, fieldrow, configdata.helpdir, fieldwidth);

@@ -19,10 +19,10 @@ TEST_F(HelpDir, EditsTheDirectoryInMemory) {
   std::filesystem::create_directories(host("QM"));
   ASSERT_EQ(dos_chdir("\\QM"), 0);
   struct Case {
-    const char *what;
-    const char *before;
+    const char* what;
+    const char* before;
     std::string keys;
-    const char *after;
+    const char* after;
   } cases[] = {
       {"first use starts with the current directory", "", "\r", "C:\\QM"},
       {"typing replaces the offered text", "C:\\OLD", "D:\\HELP\r", "D:\\HELP"},
@@ -31,7 +31,7 @@ TEST_F(HelpDir, EditsTheDirectoryInMemory) {
       {"editing after a movement key", "C:\\OLD", "\x08\x08X\r", "C:\\OX"},
       {"an emptied field stays empty", "C:\\OLD", "\x19\r", ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     configdata = {};
     std::strcpy(configdata.helpdir, c.before);
     type(c.keys);
@@ -54,8 +54,7 @@ TEST_F(HelpDir, TooLongCurrentDirectoryStartsTheFieldEmpty) {
   ASSERT_EQ(dos_chdir(deep.c_str()), 0);
   bool checked = false;
   whilewaiting = [&] {
-    if (checked)
-      return;
+    if (checked) return;
     checked = true;
     EXPECT_EQ(configdata.helpdir[0], '\0');
     type({kKeyEnter});
@@ -66,14 +65,13 @@ TEST_F(HelpDir, TooLongCurrentDirectoryStartsTheFieldEmpty) {
 }
 
 TEST_F(HelpDir, LongOfferedTextIsKeptWholeWithinTheField) {
-  const std::string dir = "C:\\" + std::string(76, 'L'); // 79 characters
+  const std::string dir = "C:\\" + std::string(76, 'L');  // 79 characters
   std::strcpy(configdata.helpdir, dir.c_str());
   configdata.mainmenu[0] = 0x5a;
   type({kKeyEnter});
   edithelpdir();
   EXPECT_EQ(std::string(configdata.helpdir), dir);
-  // Typing inside a text longer than the field replaces bytes and never
-  // lengthens it.
+  // Typing inside a text longer than the field replaces bytes and never lengthens it.
   type({kKeyEnd, 'y', 'z', kKeyEnter});
   edithelpdir();
   EXPECT_EQ(std::strlen(configdata.helpdir), dir.size());
@@ -87,14 +85,13 @@ TEST_F(HelpDir, DialogShowsPromptAndFieldAndLeavesNoTrace) {
   std::strcpy(configdata.helpdir, "C:\\HELP");
   bool checked = false;
   whilewaiting = [&] {
-    if (checked)
-      return;
+    if (checked) return;
     checked = true;
-    EXPECT_EQ(cellcolour(11, 12), helpdialogcolor); // the window's fill
+    EXPECT_EQ(cellcolour(11, 12), helpdialogcolor);  // the window's fill
     EXPECT_EQ(cellcolour(22, 11),
-              2); // a space of the prompt, which starts in column 16
+              2);  // a space of the prompt, which starts in column 16
     EXPECT_TRUE(cellshows(17, 13, ':', helpdialogcolor,
-                          0)); // offered text, colours exchanged
+                          0));  // offered text, colours exchanged
     type({kKeyEsc});
   };
   edithelpdir();
@@ -111,4 +108,4 @@ TEST_F(HelpDir, SavingAnEmptiedFieldWritesTheCurrentDirectory) {
   EXPECT_EQ(contents("qm.cfg").substr(26, 4), std::string("C:\\\0", 4));
 }
 
-} // namespace
+}  // namespace

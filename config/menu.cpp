@@ -16,28 +16,21 @@
 
 namespace {
 
-constexpr MenuItem submenuitem(int16_t row, const char *text, char hotkey,
-                               int16_t submenu) {
+constexpr MenuItem submenuitem(int16_t row, const char* text, char hotkey, int16_t submenu) {
   return {1, row, text, hotkey, ITEM_SUBMENU, submenu, 0, {.plain = nullptr}};
 }
 
-constexpr MenuItem handleritem(int16_t row, const char *text, char hotkey,
-                               void (*handler)()) {
+constexpr MenuItem handleritem(int16_t row, const char* text, char hotkey, void (*handler)()) {
   return {1, row, text, hotkey, ITEM_HANDLER, 0, 0, {.plain = handler}};
 }
 
-// An item of a section menu: the colour label of element `index` of group G,
-// whose handler gets the item's index.
+// An item of a section menu: the colour label of element `index` of group G, whose handler gets the
+// item's index.
 template <ColorGroup G>
 constexpr MenuItem coloritem(int16_t index, char hotkey) {
-  return {1,
-          static_cast<int16_t>(2 + index),
-          colorlabels[colorlabelfirst[G] + index].text,
-          hotkey,
-          ITEM_HANDLER,
-          0,
-          1,
-          {.indexed = setcolorentry<G>}};
+  const char* label = colorlabels[colorlabelfirst[G] + index].text;
+  return {1, static_cast<int16_t>(2 + index), label, hotkey, ITEM_HANDLER, 0,
+          1, {.indexed = setcolorentry<G>}};
 }
 
 const MenuItem mainitems[] = {
@@ -110,11 +103,9 @@ const MenuItem graphicsitems[] = {
 };
 
 const MenuItem miscitems[] = {
-    coloritem<GROUP_MISC>(0, 'I'), coloritem<GROUP_MISC>(1, 'T'),
-    coloritem<GROUP_MISC>(2, 'R'), coloritem<GROUP_MISC>(3, 'N'),
-    coloritem<GROUP_MISC>(4, 'M'), coloritem<GROUP_MISC>(5, 'S'),
-    coloritem<GROUP_MISC>(6, 'B'), coloritem<GROUP_MISC>(7, 'L'),
-    coloritem<GROUP_MISC>(8, 'H'),
+    coloritem<GROUP_MISC>(0, 'I'), coloritem<GROUP_MISC>(1, 'T'), coloritem<GROUP_MISC>(2, 'R'),
+    coloritem<GROUP_MISC>(3, 'N'), coloritem<GROUP_MISC>(4, 'M'), coloritem<GROUP_MISC>(5, 'S'),
+    coloritem<GROUP_MISC>(6, 'B'), coloritem<GROUP_MISC>(7, 'L'), coloritem<GROUP_MISC>(8, 'H'),
 };
 
 struct MenuColors {
@@ -126,8 +117,8 @@ constexpr MenuColors usermenucolors = {15, 15, 2, 5, 15, 14, 15};
 constexpr MenuColors sectioncolors = {0, 0, 15, 0, 15, 4, 0};
 
 template <std::size_t N>
-constexpr MenuRecord menu(int16_t left, int16_t top, const MenuItem (&items)[N],
-                          MenuColors c, const char *title, int16_t parent) {
+constexpr MenuRecord menu(int16_t left, int16_t top, const MenuItem (&items)[N], MenuColors c,
+                          const char* title, int16_t parent) {
   return {left,
           top,
           items,
@@ -148,7 +139,7 @@ constexpr MenuRecord menu(int16_t left, int16_t top, const MenuItem (&items)[N],
           0};
 }
 
-} // namespace
+}  // namespace
 
 MenuRecord menutable[menucount] = {
     menu(30, 6, mainitems, mainmenucolors, " 항목 선택 "_johab, 0),
@@ -166,11 +157,11 @@ MenuRecord menutable[menucount] = {
 
 int16_t currentmenu = 0;
 
-void *(*regionallocator)(std::size_t bytes) = std::malloc;
+void* (*regionallocator)(std::size_t bytes) = std::malloc;
 
 namespace {
 
-bool hasshadow(const MenuRecord &m) {
+bool hasshadow(const MenuRecord& m) {
   return m.framestyle == 4 || m.framestyle == -4;
 }
 
@@ -178,59 +169,49 @@ struct Rect {
   int16_t left, top, right, bottom;
 };
 
-// The part of a rectangle that lies on the screen: the shadow of a box near the
-// bottom can reach a row below the last one (menu 10 on the 25-row Hercules
-// screen).
+// The part of a rectangle that lies on the screen: the shadow of a box near the bottom can reach a
+// row below the last one (menu 10 on the 25-row Hercules screen).
 Rect onscreen(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  auto clamp = [](int16_t v, int16_t last) -> int16_t {
-    return v < 0 ? 0 : v > last ? last : v;
-  };
-  return {clamp(left, hancols - 1), clamp(top, hanrows - 1),
-          clamp(right, hancols - 1), clamp(bottom, hanrows - 1)};
+  auto clamp = [](int16_t v, int16_t last) -> int16_t { return v < 0 ? 0 : v > last ? last : v; };
+  return {clamp(left, hancols - 1), clamp(top, hanrows - 1), clamp(right, hancols - 1),
+          clamp(bottom, hanrows - 1)};
 }
 
-void drawitem(int16_t left, int16_t top, const MenuItem &item, int16_t fg,
-              int16_t bg) {
+void drawitem(int16_t left, int16_t top, const MenuItem& item, int16_t fg, int16_t bg) {
   hanprintxy(left + item.col, top + item.row, item.text, fg, bg);
 }
 
-void drawhotkey(int16_t left, int16_t top, const MenuItem &item,
-                const MenuRecord &m) {
+void drawhotkey(int16_t left, int16_t top, const MenuItem& item, const MenuRecord& m) {
   const int16_t i = hotkeyindex(item.text, item.hotkey);
-  drawchar(left + item.col + i, top + item.row, item.text[i], m.hotkeycolor,
-           m.backcolor);
+  drawchar(left + item.col + i, top + item.row, item.text[i], m.hotkeycolor, m.backcolor);
 }
 
-} // namespace
+}  // namespace
 
-MenuExtent menuextent(const MenuRecord &m) {
-  const MenuItem &last = m.items[m.count == 0 ? 0 : m.count - 1];
+MenuExtent menuextent(const MenuRecord& m) {
+  const MenuItem& last = m.items[m.count == 0 ? 0 : m.count - 1];
   auto right = static_cast<int16_t>(m.left + last.col + std::strlen(last.text));
-  if (m.orientation == MENU_HORIZONTAL)
-    ++right;
+  if (m.orientation == MENU_HORIZONTAL) ++right;
   return {right, static_cast<int16_t>(m.top + last.row + 1)};
 }
 
-int16_t hotkeyindex(const char *text, char key) {
-  const char *p = std::strchr(text, key);
+int16_t hotkeyindex(const char* text, char key) {
+  const char* p = std::strchr(text, key);
   return p && key != '\0' ? static_cast<int16_t>(p - text) : 0;
 }
 
-int16_t hotkeyitem(const MenuRecord &m, int16_t key) {
-  if (key < 32 || key > 126)
-    return -1;
-  if (key >= 'a' && key <= 'z')
-    key -= 'a' - 'A';
+int16_t hotkeyitem(const MenuRecord& m, int16_t key) {
+  if (key < 32 || key > 126) return -1;
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
   for (int16_t i = 0; i < m.count; ++i)
-    if (m.items[i].hotkey == key)
-      return i;
+    if (m.items[i].hotkey == key) return i;
   return -1;
 }
 
-uint8_t *saveregion(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+uint8_t* saveregion(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   const Rect r = onscreen(left, top, right, bottom);
-  auto *buffer = static_cast<uint8_t *>(
-      regionallocator(hanimagesize(r.left, r.top, r.right, r.bottom)));
+  auto* buffer =
+      static_cast<uint8_t*>(regionallocator(hanimagesize(r.left, r.top, r.right, r.bottom)));
   if (!buffer) {
     unhookbreak();
     hanclosegraph();
@@ -240,55 +221,49 @@ uint8_t *saveregion(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   return buffer;
 }
 
-void restoreregion(int16_t left, int16_t top, int16_t right, int16_t bottom,
-                   uint8_t *buffer) {
+void restoreregion(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* buffer) {
   const Rect r = onscreen(left, top, right, bottom);
   hanputimage(r.left, r.top, r.right, r.bottom, buffer);
   std::free(buffer);
 }
 
-void drawchar(int16_t column, int16_t row, char character, int16_t foreground,
-              int16_t background) {
+void drawchar(int16_t column, int16_t row, char character, int16_t foreground, int16_t background) {
   const char text[2] = {character, '\0'};
   hanprintxy(column, row, text, foreground, background);
 }
 
-void drawitems(int16_t left, int16_t top, const MenuRecord &m) {
+void drawitems(int16_t left, int16_t top, const MenuRecord& m) {
   for (int16_t i = 0; i < m.count; ++i) {
     drawitem(left, top, m.items[i], m.textcolor, m.backcolor);
     drawhotkey(left, top, m.items[i], m);
   }
 }
 
-void redrawitems(int16_t left, int16_t top, const MenuRecord &m,
-                 int16_t previous) {
+void redrawitems(int16_t left, int16_t top, const MenuRecord& m, int16_t previous) {
   drawitem(left, top, m.items[previous], m.textcolor, m.backcolor);
   drawitem(left, top, m.items[m.current], m.hitextcolor, m.hibackcolor);
   drawhotkey(left, top, m.items[previous], m);
 }
 
-void drawmenu(int16_t left, int16_t top, int16_t right, int16_t bottom,
-              const MenuRecord &m) {
+void drawmenu(int16_t left, int16_t top, int16_t right, int16_t bottom, const MenuRecord& m) {
   hanbar(left, top, right, bottom, m.backcolor);
   if (hasshadow(m)) {
-    hanbox(left, top, right + 1, bottom + 1, m.framestyle,
-           hanadapter == ADAPTER_HERCULES ? 15 : 0);
+    hanbox(left, top, right + 1, bottom + 1, m.framestyle, hanadapter == ADAPTER_HERCULES ? 15 : 0);
     hanbox(left, top, right, bottom, 0, m.framecolor);
   } else {
     hanbox(left, top, right, bottom, m.framestyle, m.framecolor);
   }
   const auto titlelength = static_cast<int16_t>(std::strlen(m.title));
-  hanprintxy(left + (right - left) / 2 - titlelength / 2 + 1, top, m.title,
-             m.titlecolor, m.backcolor);
+  hanprintxy(left + (right - left) / 2 - titlelength / 2 + 1, top, m.title, m.titlecolor,
+             m.backcolor);
   drawitems(left, top, m);
   drawitem(left, top, m.items[m.current], m.hitextcolor, m.hibackcolor);
 }
 
-int16_t runmenu(MenuRecord &m) {
+int16_t runmenu(MenuRecord& m) {
   const MenuExtent e = menuextent(m);
   const int16_t s = hasshadow(m) ? 2 : 1;
-  if (!m.isopen)
-    m.saveunder = saveregion(m.left, m.top, e.right + s, e.bottom + s);
+  if (!m.isopen) m.saveunder = saveregion(m.left, m.top, e.right + s, e.bottom + s);
   drawmenu(m.left, m.top, e.right, e.bottom, m);
   const bool vertical = m.orientation == MENU_VERTICAL;
   for (;;) {
@@ -313,22 +288,20 @@ int16_t runmenu(MenuRecord &m) {
       m.current = i;
       chosen = true;
     }
-    if (m.current != previous)
-      redrawitems(m.left, m.top, m, previous);
-    if (chosen)
-      return 0;
+    if (m.current != previous) redrawitems(m.left, m.top, m, previous);
+    if (chosen) return 0;
   }
 }
 
-void menustep(MenuRecord *menus) {
-  MenuRecord &m = menus[currentmenu];
+void menustep(MenuRecord* menus) {
+  MenuRecord& m = menus[currentmenu];
   if (runmenu(m) != 0) {
     m.isopen = 0;
     currentmenu = m.parent;
     return;
   }
   m.isopen = 1;
-  const MenuItem &item = m.items[m.current];
+  const MenuItem& item = m.items[m.current];
   if (item.kind == ITEM_SUBMENU)
     currentmenu = item.submenu;
   else if (item.passindex)
@@ -337,7 +310,6 @@ void menustep(MenuRecord *menus) {
     item.handler.plain();
 }
 
-void menuloop(MenuRecord *menus) {
-  for (;;)
-    menustep(menus);
+void menuloop(MenuRecord* menus) {
+  for (;;) menustep(menus);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// A modelled PC running qmcfg's screens in-process: a video card in the
-// program's mode, the fonts installed, a fake clock so that waits are instant,
-// drive C: over a scratch host directory, and keys typed through the BIOS
-// keyboard while the program waits for them. The program's global state (colour
-// model, labels, menus) is put back after each test.
+// A modelled PC running qmcfg's screens in-process: a video card in the program's mode, the fonts
+// installed, a fake clock so that waits are instant, drive C: over a scratch host directory, and
+// keys typed through the BIOS keyboard while the program waits for them. The program's global state
+// (colour model, labels, menus) is put back after each test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,26 +36,27 @@ namespace screentest {
 struct ProgramEnded {
   int status;
 };
-[[noreturn]] inline void throwonexit(int status) { throw ProgramEnded{status}; }
+[[noreturn]] inline void throwonexit(int status) {
+  throw ProgramEnded{status};
+}
 
 // Thrown when the program waits for a key after the test's keys ran out.
 struct KeysExhausted {};
 
-// English glyphs that tell every character apart; the space is blank, so that a
-// cell with a space shows only its background.
+// English glyphs that tell every character apart; the space is blank, so that a cell with a space
+// shows only its background.
 inline std::vector<uint8_t> englishglyphs() {
   std::vector<uint8_t> g(256 * 16, 0);
   for (int c = 0; c < 256; ++c)
     for (int y = 0; y < 16; ++y)
-      g[c * 16 + y] =
-          c == ' ' ? 0 : static_cast<uint8_t>(c ^ (y * 0x35) ^ 0x81);
+      g[c * 16 + y] = c == ' ' ? 0 : static_cast<uint8_t>(c ^ (y * 0x35) ^ 0x81);
   return g;
 }
 
-} // namespace screentest
+}  // namespace screentest
 
 class ScreenTest : public VideoTest {
-protected:
+ protected:
   void SetUp() override { SetUpScreen(VideoCard::vga); }
 
   void SetUpScreen(VideoCard card) {
@@ -84,8 +84,7 @@ protected:
     set_exit_hook(nullptr);
     set_dos_fault_hook(nullptr);
     regionallocator = std::malloc;
-    for (MenuRecord &m : menutable)
-      std::free(m.saveunder);
+    for (MenuRecord& m : menutable) std::free(m.saveunder);
     configdata = savedconfig;
     std::memcpy(colorlabels, savedlabels, sizeof colorlabels);
     std::memcpy(menutable, savedmenus, sizeof menutable);
@@ -96,36 +95,29 @@ protected:
     VideoTest::TearDown();
   }
 
-  // Keys for the program, typed as it asks for them: a key code (ASCII,
-  // negative for a byte of a Korean character, or 256 + scan code).
-  void type(std::initializer_list<int16_t> keys) {
-    pending.insert(pending.end(), keys);
+  // Keys for the program, typed as it asks for them: a key code (ASCII, negative for a byte of a
+  // Korean character, or 256 + scan code).
+  void type(std::initializer_list<int16_t> keys) { pending.insert(pending.end(), keys); }
+  void type(const std::string& text) {
+    for (char c : text) pending.push_back(static_cast<int8_t>(c));
   }
-  void type(const std::string &text) {
-    for (char c : text)
-      pending.push_back(static_cast<int8_t>(c));
-  }
-  // Runs fn whenever the program sleeps (polls, delays), before the next key is
-  // typed.
+  // Runs fn whenever the program sleeps (polls, delays), before the next key is typed.
   std::function<void()> whilewaiting;
 
   // Host-side view of drive C:.
-  std::string host(const std::string &rel) const { return root + "/" + rel; }
-  void makefile(const std::string &rel, const std::string &bytes) const {
+  std::string host(const std::string& rel) const { return root + "/" + rel; }
+  void makefile(const std::string& rel, const std::string& bytes) const {
     std::ofstream(host(rel), std::ios::binary) << bytes;
   }
-  std::string contents(const std::string &rel) const {
+  std::string contents(const std::string& rel) const {
     std::ifstream in(host(rel), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  bool exists(const std::string &rel) const {
-    return std::filesystem::exists(host(rel));
-  }
+  bool exists(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
 
   // All of video memory, to compare a screen before and after.
   static std::vector<uint32_t> videomemory() {
-    if (hanadapter == ADAPTER_HERCULES)
-      return {herc.page.begin(), herc.page.end()};
+    if (hanadapter == ADAPTER_HERCULES) return {herc.page.begin(), herc.page.end()};
     return {vga.planes.begin(), vga.planes.end()};
   }
 
@@ -137,37 +129,30 @@ protected:
     }
   }
 
-  // Whether the cell shows character c in foreground fg on background bg
-  // (EGA/VGA).
+  // Whether the cell shows character c in foreground fg on background bg (EGA/VGA).
   static bool cellshows(int column, int row, char c, int fg, int bg) {
     for (int y = 0; y < 16; ++y) {
       const uint8_t bits = englishfont[static_cast<uint8_t>(c) * 16 + y];
       for (int x = 0; x < 8; ++x) {
         const int want = bits >> (7 - x) & 1 ? fg : bg;
-        if (vgapixel(column * 8 + x, row * 16 + y) != want)
-          return false;
+        if (vgapixel(column * 8 + x, row * 16 + y) != want) return false;
       }
     }
     return true;
   }
   // The colour of the top-left pixel of a cell (EGA/VGA).
-  static int cellcolour(int column, int row) {
-    return vgapixel(column * 8, row * 16);
-  }
+  static int cellcolour(int column, int row) { return vgapixel(column * 8, row * 16); }
 
   std::string root;
   ScopedFakeClock fakeclock;
 
-private:
+ private:
   void feedkeys() {
-    if (whilewaiting)
-      whilewaiting();
+    if (whilewaiting) whilewaiting();
     while (!pending.empty() && bios_keys_waiting() < 15) {
       const int16_t k = pending.front();
       const bool extended = k >= 256;
-      if (!bios_key_press(extended ? k - 256 : 0,
-                          extended ? 0 : static_cast<uint8_t>(k)))
-        break;
+      if (!bios_key_press(extended ? k - 256 : 0, extended ? 0 : static_cast<uint8_t>(k))) break;
       pending.pop_front();
       idle = 0;
     }
@@ -175,8 +160,7 @@ private:
       throw screentest::KeysExhausted{};
   }
 
-  inline static const std::vector<uint8_t> englishfont =
-      screentest::englishglyphs();
+  inline static const std::vector<uint8_t> englishfont = screentest::englishglyphs();
   ENGFONT english{englishfont.data()};
   synthetic::Font korean{0};
   std::deque<int16_t> pending;
