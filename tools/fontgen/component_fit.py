@@ -10,8 +10,9 @@ that kind 0 selects. Every component glyph is fitted to the syllables that use i
    - initial bank 7 serves both ㅘㅙㅚㅢ and ㅝㅞㅟ with a final, and the source draws the
      consonant lower above ㅗ than above the higher ㅜ bar. A consonant keeps its ㅘ-group shape
      when that shape, drawn with the ㅝ-group vowels, touches their strokes in at most a few
-     pixels more than its own ㅝ-group shape does (the feet of ㅅ and its kin); otherwise it
-     takes its ㅝ-group shape, which clears the ㅜ bar and still reads well above ㅗ. The
+     pixels more than its own ㅝ-group shape does and nowhere thickens them (a foot that ends
+     on the ㅜ bar, as the source draws ㄱ there); otherwise it takes its ㅝ-group shape, which
+     clears the ㅜ bar and still reads well above ㅗ. The
      syllables whose consonant was drawn for the other group are measured but have no say in
      the other glyphs, so no vowel picks up stray strokes to make up for them.
 2. The other glyphs start as the intersection of their syllables and are refitted one at a
@@ -121,6 +122,11 @@ def contact(shape, vowel):
     return (shape & vowel).bit_count() + (shape & shift_down(vowel, -1)).bit_count()
 
 
+def _stacks(a, b):
+    """Whether a and b drawn together fill a 2x2 square that neither fills alone."""
+    return bool(solid_blocks(a | b) & ~solid_blocks(a) & ~solid_blocks(b))
+
+
 def shared_bank_shapes(src):
     """Initial bank 7 of every consonant, and the vowel group whose shape it takes."""
     down_vowels = [src.share(GENERAL_INITIALS, [m], range(1, 28), VOWEL_SHARE) for m in DOWN_GROUP]
@@ -129,7 +135,7 @@ def shared_bank_shapes(src):
         up = group_consonant(src, i, UP_GROUP)
         down = group_consonant(src, i, DOWN_GROUP)
         extra = max(contact(up, v) - contact(down, v) for v in down_vowels)
-        if extra <= MAX_FEET:
+        if extra <= MAX_FEET and not any(_stacks(up, v) for v in down_vowels):
             shapes[i], groups[i] = up, UP_GROUP
         else:
             shapes[i], groups[i] = down, DOWN_GROUP
