@@ -36,7 +36,7 @@ bool blank(const uint8_t* p, int n) {
   return true;
 }
 
-TEST(KoreanFont, AreasFollowEachOtherAndFillTheBlock) {
+TEST(KoreanFontData, AreasFollowEachOtherAndFillTheBlock) {
   std::size_t end = 0;
   for (const Area& a : areas) {
     EXPECT_EQ(a.offset, end) << a.name;
@@ -45,7 +45,7 @@ TEST(KoreanFont, AreasFollowEachOtherAndFillTheBlock) {
   EXPECT_EQ(end, sizeof korean_font_data);
 }
 
-TEST(KoreanFont, OnlyTheFirstSlotZeroHoldsTheIdentification) {
+TEST(KoreanFontData, OnlyTheFirstSlotZeroHoldsTheIdentification) {
   const char id[] = "QM Korean 16x16 font, kind 0";
   EXPECT_EQ(0, std::memcmp(korean_font_data, id, sizeof id - 1));
   EXPECT_TRUE(blank(korean_font_data + sizeof id - 1, glyphbytes16 - (sizeof id - 1)));
@@ -61,7 +61,7 @@ TEST(KoreanFont, OnlyTheFirstSlotZeroHoldsTheIdentification) {
   }
 }
 
-class BuiltInKoreanFont : public ::testing::Test {
+class KoreanFontDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = hanfont;
@@ -80,7 +80,7 @@ class BuiltInKoreanFont : public ::testing::Test {
 };
 
 // Two syllables drawn alike would be misread for each other.
-TEST_F(BuiltInKoreanFont, EverySyllableHasAGlyphOfItsOwn) {
+TEST_F(KoreanFontDrawing, EverySyllableHasAGlyphOfItsOwn) {
   std::set<std::string> seen;
   for (char32_t c = johab::firstsyllable; c <= johab::lastsyllable; ++c) {
     const std::string g = glyph(johab::codeof(c));
@@ -89,7 +89,7 @@ TEST_F(BuiltInKoreanFont, EverySyllableHasAGlyphOfItsOwn) {
   }
 }
 
-TEST_F(BuiltInKoreanFont, LoneJamoAreDistinctAndDrawn) {
+TEST_F(KoreanFontDrawing, LoneJamoAreDistinctAndDrawn) {
   std::set<std::string> seen;
   for (char32_t c = johab::firstjamo; c <= johab::lastjamo; ++c) {
     const std::string g = glyph(johab::codeof(c));
@@ -125,22 +125,22 @@ void expectblock(const uint8_t* g, int width, const Block& b) {
     }
 }
 
-TEST(EnglishFont, BlockElementsFillTheirPartOfTheCell) {
+TEST(EnglishFontData, BlockElementsFillTheirPartOfTheCell) {
   for (const Block& b : blocks) expectblock(english_font_data + 16 * b.code, 8, b);
 }
 
-TEST(SymbolRow, BlockElementsFillTheirPartOfTwoCells) {
+TEST(SymbolRowData, BlockElementsFillTheirPartOfTwoCells) {
   for (const Block& b : blocks) expectblock(symbolglyphs + 32 * (b.code - 0x80), 16, b);
 }
 
-TEST(EnglishFont, NulSpaceAndNoBreakSpaceAreBlankAndTheRestDrawn) {
+TEST(EnglishFontData, NulSpaceAndNoBreakSpaceAreBlankAndTheRestDrawn) {
   for (int c = 0; c < 256; ++c) {
     const bool isblank = c == 0 || c == 0x20 || c == 0xff;
     EXPECT_EQ(blank(english_font_data + 16 * c, 16), isblank) << std::hex << c;
   }
 }
 
-TEST(SymbolRow, OnlyTheFirstAndTheNoBreakSpaceAreBlank) {
+TEST(SymbolRowData, OnlyTheFirstAndTheNoBreakSpaceAreBlank) {
   for (int s = 0x80; s <= 0xff; ++s) {
     const bool isblank = s == 0x80 || s == 0xff;
     EXPECT_EQ(blank(symbolglyphs + 32 * (s - 0x80), 32), isblank) << std::hex << s;
@@ -223,11 +223,11 @@ void expectpiecesjoin(const uint8_t* glyphs, int stride, int width, int base) {
   }
 }
 
-TEST(EnglishFont, BoxDrawingPiecesJoinUp) {
+TEST(EnglishFontData, BoxDrawingPiecesJoinUp) {
   expectpiecesjoin(english_font_data, 16, 8, 0);
 }
 
-TEST(SymbolRow, BoxDrawingPiecesJoinUpAndMeetTheEnglishOnesInTheSameRows) {
+TEST(SymbolRowData, BoxDrawingPiecesJoinUpAndMeetTheEnglishOnesInTheSameRows) {
   expectpiecesjoin(symbolglyphs, 32, 16, 0x80);
   for (const Piece& p : pieces) {
     const Edges wide = edges(symbolglyphs + 32 * (p.code - 0x80), 16);
