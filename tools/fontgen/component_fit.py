@@ -290,7 +290,3 @@ def _borrow_unvoted_medials(comp, keys=None):
                 comp[k] = comp[('m', general, m)]
                 filled.add(k)
     return filled
-
-
-def compose(comp, s):
-    return _or(comp[k] for k in s.keys)
