@@ -24,14 +24,15 @@ namespace textscreen {
 using Cell = std::array<uint8_t, 16>;
 
 // Glyph c: row 0 is c, row r the code turned by r, row 15 never full, so that no two glyphs
-// and no styled glyph look alike.
+// and no styled glyph look alike; the space is blank, as in a real font.
 struct EnglishFont {
   std::array<uint8_t, 4096> glyphs{};
   ENGFONT descriptor{};
   EnglishFont() {
     for (int c = 0; c < 256; ++c)
       for (int r = 0; r < 16; ++r)
-        glyphs[16 * c + r] = static_cast<uint8_t>(r == 0 ? c : (c * 13 + r * 29) % 255);
+        glyphs[16 * c + r] =
+            c == ' ' ? 0 : static_cast<uint8_t>(r == 0 ? c : (c * 13 + r * 29) % 255);
     descriptor.glyphs = glyphs.data();
   }
   Cell glyph(uint8_t c) const {

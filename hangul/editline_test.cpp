@@ -1,0 +1,384 @@
+#include "hangul/editline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/keyboard.h"
+#include "hangul/johab_literal.h"
+#include "hangul/style.h"
+#include "hangul/testing/textscreen.h"
+#include "pc/bios/keyboard.h"
+#include "pc/bios/timer_fake.h"
+#include "pc/machine.h"
+
+namespace {
+
+struct Key {
+  uint8_t scan, ascii;
+  int waitms = 0;  // idle milliseconds before the key is pressed
+  bool ctrlbreak = false;
+};
+const Key enter{0x1c, 0x0d}, esc{0x01, 0x1b}, backspace{0x0e, 0x08}, ctrly{0x15, 0x19},
+    home{0x47, 0}, left{0x4b, 0}, right{0x4d, 0}, end{0x4f, 0}, ins{0x52, 0}, del{0x53, 0},
+    f1{0x3b, 0}, ctrlbreak{0, 0, 0, true};
+
+using Keys = std::vector<Key>;
+
+// One key per byte, Johab bytes as the two byte keys a Hangul keyboard driver delivers.
+std::vector<Key> typed(const std::string& bytes) {
+  std::vector<Key> keys;
+  for (char c : bytes) keys.push_back({0, static_cast<uint8_t>(c)});
+  return keys;
+}
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<Key> repeat(const Key& k, int n) {
+  return std::vector<Key>(static_cast<size_t>(n), k);
+}
+
+// The editor's state when it waits for a key.
+struct Moment {
+  std::string text;
+  int cursor, length;
+  int16_t insert;
+};
+
+class EditLine : public textscreen::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    machine_reset();
+    startvga();
+    hansetcolor(fg);
+    hansetbkcolor(bg);
+    hansetcursorcolor(cursorfg);
+    fake.clock.on_sleep = [this] { idle(); };
+  }
+  void TearDown() override {
+    unhookbreak();
+    breakflag = 0;
+    TextTest::TearDown();
+  }
+
+  // Runs the editor on a copy of the offered text in a buffer of 256 bytes; the keys are
+  // pressed one at a time, each when the editor waits with an empty keyboard buffer.
+  int16_t run(const std::string& offered, int16_t max, std::vector<Key> keys) {
+    script = std::move(keys);
+    next = 0;
+    idlems = 0;
+    moments.clear();
+    std::memset(text, 0, sizeof text);
+    std::memcpy(text, offered.data(), offered.size());
+    return haneditline(column, row, text, max);
+  }
+
+  void idle() {
+    if (bios_keys_waiting() != 0) return;
+    if (next == script.size()) {
+      if (++idlems == 20000) {
+        ADD_FAILURE() << "the editor waits for more keys than the script has";
+        bios_key_press(esc.scan, esc.ascii);
+      }
+      return;
+    }
+    const Key& k = script[next];
+    if (idlems++ < k.waitms) return;
+    moments.push_back({editbuffer, editcursor, editlength, insertmode});
+    if (onkey) onkey(next);
+    idlems = 0;
+    ++next;
+    if (k.ctrlbreak)
+      bios_ctrl_break();
+    else
+      bios_key_press(k.scan, k.ascii);
+  }
+
+  // The colours of the 8 x 16 pixels of a cell, row by row.
+  static std::vector<int> colours(int16_t c, int16_t r) {
+    std::vector<int> v;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) v.push_back(textscreen::vgacolour(8 * c + x, 16 * r + y));
+    return v;
+  }
+  // What an English glyph looks like in a cell in the given colours.
+  std::vector<int> looks(uint8_t code, int ink, int paper, bool inverse = false) const {
+    const textscreen::Cell g = english.glyph(code);
+    std::vector<int> v;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) v.push_back((g[y] >> (7 - x) & 1) != inverse ? ink : paper);
+    return v;
+  }
+  static std::vector<int> blank(int paper) { return std::vector<int>(128, paper); }
+
+  static constexpr int16_t column = 10, row = 5, fg = 15, bg = 1, cursorfg = 12;
+  ScopedFakeClock fake;
+  std::vector<Key> script;
+  size_t next = 0;
+  int idlems = 0;
+  std::vector<Moment> moments;        // moments[i]: just before key i
+  std::function<void(size_t)> onkey;  // called just before key i is pressed
+  char text[256];
+};
+
+TEST_F(EditLine, OfferedTextIsShownInExchangedColoursAndTypingReplacesIt) {
+  std::vector<int> first;
+  onkey = [&](size_t i) {
+    if (i == 0) first = colours(column, row);
+  };
+  EXPECT_EQ(run("abc", 40, typed("x") + Keys{enter}), 13);
+  EXPECT_EQ(first, looks('a', bg, fg));
+  EXPECT_EQ(moments[1].text, "x");
+  EXPECT_EQ(moments[1].cursor, 1);
+  EXPECT_STREQ(text, "x");
+  EXPECT_EQ(colours(column, row), looks('x', fg, bg));
+  for (int16_t c = column + 1; c <= column + 3; ++c) EXPECT_EQ(colours(c, row), blank(bg)) << c;
+}
+
+TEST_F(EditLine, AFirstMovementKeyKeepsTheOfferedText) {
+  std::vector<int> second;
+  onkey = [&](size_t i) {
+    if (i == 1) second = colours(column, row);
+  };
+  EXPECT_EQ(run("abc", 40, {left, enter}), 13);
+  EXPECT_EQ(moments[1].text, "abc");
+  EXPECT_EQ(moments[1].cursor, 2);
+  EXPECT_EQ(second, looks('a', fg, bg)) << "shown in the normal colours";
+  EXPECT_STREQ(text, "abc");
+}
+
+TEST_F(EditLine, EnterAndEscEndTheEdit) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int16_t result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Enter first", {enter}, 13, "abc"},
+      {"Esc after typing", typed("xyz") + Keys{esc}, 27, "abc"},
+      {"Esc first", {esc}, 27, "abc"},
+      {"Enter after typing", typed("xyz") + Keys{enter}, 13, "xyz"},
+  };
+  for (const Case& c : cases) {
+    hansetwritemode(3);
+    EXPECT_EQ(run("abc", 40, c.keys), c.result) << c.what;
+    EXPECT_STREQ(text, c.text) << c.what;
+    EXPECT_EQ(hangetwritemode(), 0) << c.what;
+  }
+}
+
+TEST_F(EditLine, TypingStopsAtTheFieldsEndInBothModes) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string text;
+  };
+  const std::string full(39, 'a');
+  const Case cases[] = {
+      {"insert: 39 bytes, the 40th does not appear", typed(std::string(40, 'a') + "z"), full},
+      {"overwrite: the 40th is taken, then the last is replaced", Keys{ins} + typed(full + "bcz"),
+       full + "z"},
+      {"insert, in the middle of 39 bytes: replaces the byte under the cursor",
+       typed(full) + Keys{home, right, right} + typed("Q"), "aaQ" + full.substr(3)},
+      {"insert: a gap opens while the text is shorter", typed("abc") + Keys{home} + typed("Z"),
+       "Zabc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run("", 40, c.keys + Keys{enter}), 13) << c.what;
+    EXPECT_EQ(std::string(text), c.text) << c.what;
+  }
+}
+
+TEST_F(EditLine, EndOnAFullFieldDropsWhatIsTyped) {
+  const std::string full(40, 'b');
+  for (bool overwrite : {false, true}) {
+    std::vector<Key> keys = {end};
+    if (overwrite) keys.push_back(ins);
+    EXPECT_EQ(run(full, 40, keys + typed("xy") + Keys{enter}), 13);
+    EXPECT_EQ(moments[1].cursor, 40) << "just right of the field";
+    EXPECT_EQ(std::string(text), full) << "overwrite " << overwrite;
+  }
+}
+
+TEST_F(EditLine, OfferedTextLongerThanTheField) {
+  std::string offered;
+  for (int i = 0; i < 50; ++i) offered += static_cast<char>('A' + i % 26);
+  std::vector<int> shown;
+  onkey = [&](size_t i) {
+    if (i == 0) shown = colours(column + 49, row);
+  };
+  const std::vector<Key> keys = {ins, ins, {0, 'q'}, backspace, end, {0, 'Z'}, {0, 'Y'}, enter};
+  EXPECT_EQ(run(offered, 40, keys), 13);
+  EXPECT_EQ(shown, looks(offered[49], bg, fg)) << "all 50 bytes are shown";
+  EXPECT_EQ(moments[0].cursor, 50);
+  EXPECT_EQ(moments[3].text, offered) << "the byte typed after the text is dropped";
+  EXPECT_EQ(moments[4].text, offered.substr(0, 49));
+  EXPECT_EQ(moments[5].cursor, 40);
+  std::string expected = offered.substr(0, 49);
+  expected[40] = 'Y';
+  EXPECT_EQ(std::string(text), expected) << "typing at 40 replaces without moving";
+}
+
+TEST_F(EditLine, DeletingAtTheEdgesChangesNothing) {
+  EXPECT_EQ(run("abc", 40, {home, backspace, end, del, enter}), 13);
+  EXPECT_EQ(moments[2].text, "abc");
+  EXPECT_EQ(moments[4].text, "abc");
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(run("abcd", 40, {left, left, del, backspace, enter}), 13);
+  EXPECT_STREQ(text, "ad");
+}
+
+TEST_F(EditLine, CtrlYBlanksTheWholeFieldAndEmptiesTheText) {
+  struct Case {
+    std::string offered;
+    int blanked;  // cells from the field's first
+  } cases[] = {{"abc", 40}, {std::string(50, 'w'), 51}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<int>> after;
+    onkey = [&](size_t i) {
+      if (i != 2) return;
+      for (int16_t k = 1; k <= c.blanked; ++k)
+        after.push_back(colours(static_cast<int16_t>(column + k), row));
+    };
+    // The background around the field, to see where the blanking stops.
+    hanbar(0, row, 79, row, 6);
+    EXPECT_EQ(run(c.offered, 40, {end, ctrly, enter}), 13);
+    EXPECT_EQ(moments[2].text, "");
+    EXPECT_EQ(moments[2].cursor, 0);
+    for (int k = 1; k < c.blanked; ++k)
+      EXPECT_EQ(after[static_cast<size_t>(k - 1)], blank(bg)) << "cell " << k;
+    EXPECT_EQ(after.back(), blank(6)) << "outside the blanked cells";
+    EXPECT_STREQ(text, "");
+  }
+}
+
+TEST_F(EditLine, InsertTogglesAndEveryCallStartsInInsertMode) {
+  EXPECT_EQ(run("abc", 40, Keys{ins, home} + typed("XY") + Keys{ins, ins, enter}), 13);
+  EXPECT_EQ(moments[1].insert, 0);
+  EXPECT_EQ(moments[5].insert, 1);
+  EXPECT_EQ(moments[6].insert, 0);
+  EXPECT_STREQ(text, "XYc");
+  EXPECT_EQ(run("abc", 40, {home, {0, 'X'}, enter}), 13);
+  EXPECT_EQ(moments[0].insert, 1);
+  EXPECT_STREQ(text, "Xabc");
+}
+
+TEST_F(EditLine, KoreanCharactersAreTwoBytesEditedOneByteAtATime) {
+  const std::string han = "한"_johab.c_str();
+  ASSERT_EQ(han.size(), 2u);
+  EXPECT_EQ(run("", 40, typed(han) + Keys{left, home, right, enter}), 13);
+  EXPECT_EQ(moments[2].text, han);
+  EXPECT_EQ(moments[2].cursor, 2);
+  EXPECT_EQ(moments[3].cursor, 1) << "Left stops on the second byte";
+  EXPECT_EQ(moments[5].cursor, 1) << "Right from the first byte moves onto the second";
+  EXPECT_EQ(std::string(text), han);
+  EXPECT_TRUE(showskorean(column, row, static_cast<uint8_t>(han[0]), static_cast<uint8_t>(han[1])))
+      << "drawn as one character over two cells";
+
+  EXPECT_EQ(run("abc", 40, typed(han) + Keys{enter}), 13);
+  EXPECT_EQ(std::string(text), han) << "a Korean first key replaces the offered text";
+
+  for (int on : {0, 1}) {
+    std::vector<Key> keys = typed(han) + Keys{home};
+    if (on) keys.push_back(right);
+    EXPECT_EQ(run("", 40, keys + Keys{del, enter}), 13);
+    EXPECT_EQ(std::string(text), han.substr(on ? 0 : 1, 1)) << "delete on byte " << on;
+  }
+}
+
+TEST_F(EditLine, RightStaysClearOfTheFieldsLastCells) {
+  const std::string han = "한"_johab.c_str();
+  struct Case {
+    std::string offered;
+    int cursor;
+  } cases[] = {
+      {std::string(40, 'r'), 39},
+      {std::string(38, 'r') + han, 38},  // a first byte needs both of the last two cells
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.offered, 40, Keys{home} + repeat(right, 45) + Keys{enter}), 13);
+    EXPECT_EQ(moments.back().cursor, c.cursor);
+  }
+}
+
+TEST_F(EditLine, ControlCharactersOutsideTheTableAreStored) {
+  EXPECT_EQ(run("", 40, typed("a\t\x01") + Keys{f1, enter}), 13);
+  EXPECT_STREQ(text, "a\t\x01") << "an extended key other than the table's does nothing";
+}
+
+TEST_F(EditLine, ShownCursorAtTheEndIsAnInverseSpaceInTheCursorColour) {
+  std::vector<int> cursor, character;
+  onkey = [&](size_t i) {
+    if (i != 2) return;
+    cursor = colours(column + 2, row);
+    character = colours(column + 1, row);
+  };
+  EXPECT_EQ(run("", 40, typed("ab") + Keys{enter}), 13);
+  EXPECT_EQ(cursor, looks(' ', cursorfg, bg, true));
+  EXPECT_EQ(character, looks('b', fg, bg));
+}
+
+TEST_F(EditLine, CursorStyleFlagsAreAddedAndTheStylesPutBack) {
+  cursorstyle = hanstylefrombyte(STYLE_UNDERLINE);
+  engstyle = hanstylefrombyte(STYLE_BOLD);
+  std::vector<int> cursor;
+  onkey = [&](size_t i) {
+    if (i == 2) cursor = colours(column, row);
+  };
+  EXPECT_EQ(run("", 40, typed("m") + Keys{home, enter}), 13);
+  textscreen::Cell g = english.glyph('m');
+  hanapplystyle(hanstylefrombyte(STYLE_UNDERLINE | STYLE_BOLD), g.data(), 16);
+  std::vector<int> expected;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) expected.push_back(g[y] >> (7 - x) & 1 ? cursorfg : bg);
+  EXPECT_EQ(cursor, expected);
+  EXPECT_EQ(hanstylebyte(engstyle), STYLE_BOLD);
+  std::vector<int> atend;
+  onkey = [&](size_t i) {
+    if (i == 1) atend = colours(column + 1, row);
+  };
+  EXPECT_EQ(run("", 40, typed("m") + Keys{enter}), 13);
+  textscreen::Cell space{};
+  hanapplystyle(hanstylefrombyte(STYLE_UNDERLINE | STYLE_BOLD | STYLE_INVERSE), space.data(), 16);
+  expected.clear();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) expected.push_back(space[y] >> (7 - x) & 1 ? cursorfg : bg);
+  EXPECT_EQ(atend, expected) << "a space under the cursor is inverted whatever the cursor style";
+  EXPECT_EQ(hanstylebyte(hanstyle), 0);
+  EXPECT_EQ(hangetcolor(), fg);
+}
+
+TEST_F(EditLine, CursorBlinksEverySevenTicks) {
+  // Seven ticks are 385 ms; the first change comes 330-385 ms after the blink starts.
+  const struct {
+    int ms;
+    bool shown;
+  } samples[] = {{200, true}, {550, false}, {900, true}, {1300, false}};
+  std::vector<bool> seen;
+  int ms = 0;
+  fake.clock.on_sleep = [&] {
+    ++ms;
+    for (const auto& s : samples)
+      if (ms == s.ms) seen.push_back(colours(column + 1, row) == looks(' ', cursorfg, bg, true));
+    idle();
+  };
+  EXPECT_EQ(run("k", 40, {end, {right.scan, right.ascii, 1400}, enter}), 13);
+  ASSERT_EQ(seen.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], samples[i].shown) << samples[i].ms << " ms";
+  EXPECT_EQ(moments[2].cursor, 1);
+}
+
+TEST_F(EditLine, CtrlBreakWhileEditingIsAbsorbed) {
+  hookbreak();
+  EXPECT_EQ(run("", 40, typed("ab") + Keys{ctrlbreak} + typed("c") + Keys{enter}), 13);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(breakflag, 0);
+}
+
+}  // namespace
