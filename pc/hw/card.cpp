@@ -6,6 +6,7 @@
 namespace card {
 VideoCard installed = VideoCard::vga;
 uint32_t changes = 0;
+bool changed = false;
 }  // namespace card
 
 void install_card(VideoCard c) {

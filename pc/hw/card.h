@@ -12,6 +12,7 @@ enum class VideoCard : uint8_t { vga, hercules };
 namespace card {
 extern VideoCard installed;
 extern uint32_t changes;
+extern bool changed;  // set by every write, folded into `changes` when someone looks
 }  // namespace card
 
 inline VideoCard installed_card() {
@@ -24,9 +25,15 @@ void install_card(VideoCard c);
 
 // Counts writes to video memory and to the registers that shape the picture (palette, DAC,
 // modes, Hercules CRTC). Compare two readings: equal means nothing was written in between.
+// A write only sets a flag (a plain store, so the glyph loops carry no counter from write to
+// write); the reading turns the flag into a step of the counter.
 inline uint32_t video_changes() {
+  if (card::changed) {
+    ++card::changes;
+    card::changed = false;
+  }
   return card::changes;
 }
 inline void note_video_change() {
-  ++card::changes;
+  card::changed = true;
 }

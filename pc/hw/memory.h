@@ -23,13 +23,13 @@ constexpr uint32_t linear(uint16_t seg, uint16_t off) {
 }
 }  // namespace pcmem
 
-inline uint8_t peekb(uint16_t seg, uint16_t off) {
+[[gnu::always_inline]] inline uint8_t peekb(uint16_t seg, uint16_t off) {
   if (seg == 0xa000 && vga.window) return vga_read(off);
   if (seg == 0xb000) return hercules_read(off);
   return pcmem::read_linear(pcmem::linear(seg, off));
 }
 
-inline void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
+[[gnu::always_inline]] inline void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
   if (seg == 0xa000) {
     if (vga.window) vga_write(off, value);
     return;

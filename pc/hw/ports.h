@@ -15,7 +15,7 @@ uint8_t read_slow(uint16_t port);
 
 // The graphics controller and sequencer take the glyph and fill loops' register writes, so
 // they are decoded here; everything else goes through the dispatcher.
-inline void outp(uint16_t port, uint8_t value) {
+[[gnu::always_inline]] inline void outp(uint16_t port, uint8_t value) {
   if (installed_card() == VideoCard::vga) {
     switch (port) {
       case 0x3ce:
@@ -38,7 +38,7 @@ inline void outp(uint16_t port, uint8_t value) {
 }
 
 // A 16-bit output: the low byte to `port`, the high byte to `port` + 1 (index, then data).
-inline void outpw(uint16_t port, uint16_t value) {
+[[gnu::always_inline]] inline void outpw(uint16_t port, uint16_t value) {
   outp(port, static_cast<uint8_t>(value));
   outp(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }

@@ -61,8 +61,39 @@ uint16_t status_port() {
 
 }  // namespace
 
+void vga_write_general(uint16_t off, uint8_t data) {
+  using namespace vgabits;
+  const uint32_t latch = vga.latch;
+  uint32_t value;
+  switch (vga.write_mode) {
+    case 0: {
+      const uint32_t d = spread(rotr(data, vga.rotate));
+      value = alu((d & vga.cpu32) | vga.forced32, latch, vga.function);
+      break;
+    }
+    case 1:
+      value = latch;
+      break;
+    case 2:
+      value = alu(kNibbleBytes[data & 0x0f], latch, vga.function);
+      break;
+    default:
+      value = alu(vga.set_reset32, latch, vga.function);
+      break;
+  }
+  uint32_t m = vga.bit_mask32;
+  if (vga.write_mode == 1)
+    m = 0;
+  else if (vga.write_mode == 3)
+    m = spread(static_cast<uint8_t>(rotr(data, vga.rotate) & vga.gc[8]));
+  value = (value & m) | (latch & ~m);
+  uint32_t& p = vga.planes[off];
+  p = (p & ~vga.map_mask32) | (value & vga.map_mask32);
+  note_video_change();
+}
+
 void vga_gc_update(uint8_t index) {
-  const uint8_t v = vga.gc[index];
+  const auto v = static_cast<uint8_t>(vga.gc[index]);
   switch (index) {
     case 2:
       vga.compare32 = vgabits::kNibbleBytes[v];
@@ -70,6 +101,7 @@ void vga_gc_update(uint8_t index) {
     case 3:
       vga.rotate = v & 7;
       vga.function = v >> 3 & 3;
+      vga_update_direct();
       break;
     case 4:
       vga.read_shift = static_cast<uint8_t>(8 * (v & 3));
@@ -77,6 +109,7 @@ void vga_gc_update(uint8_t index) {
     case 5:
       vga.write_mode = v & 3;
       vga.read_mode = v >> 3 & 1;
+      vga_update_direct();
       break;
     case 6:
       vga.window = installed_card() == VideoCard::vga && (v >> 2 & 3) < 2;
@@ -146,9 +179,9 @@ uint8_t vga_port_read(uint16_t port) {
       return i <= kAttrLast ? vga.attr[i] : 0;
     }
     case 0x3c4:
-      return vga.seq_index;
+      return static_cast<uint8_t>(vga.seq_index);
     case 0x3c5:
-      return vga.seq[vga.seq_index];
+      return static_cast<uint8_t>(vga.seq[vga.seq_index]);
     case 0x3c6:
       return vga.pel_mask;
     case 0x3c7:
@@ -160,9 +193,9 @@ uint8_t vga_port_read(uint16_t port) {
     case 0x3cc:
       return vga.misc_output;
     case 0x3ce:
-      return vga.gc_index;
+      return static_cast<uint8_t>(vga.gc_index);
     case 0x3cf:
-      return vga.gc[vga.gc_index];
+      return static_cast<uint8_t>(vga.gc[vga.gc_index]);
     default:
       break;
   }

@@ -67,10 +67,13 @@ struct Vga {
   std::array<uint32_t, 0x10000> planes;
   uint32_t latch;
 
-  uint8_t gc_index;
-  std::array<uint8_t, 16> gc;
-  uint8_t seq_index;
-  std::array<uint8_t, 8> seq;
+  // Byte-wide registers held in 32-bit words: a store through an 8-bit type may alias any
+  // object, which would make the caller's glyph loop reload its own variables after every
+  // register write.
+  uint32_t gc_index;
+  std::array<uint32_t, 16> gc;
+  uint32_t seq_index;
+  std::array<uint32_t, 8> seq;
   uint8_t attr_index;  // with the palette-address-source bit 20h
   bool attr_data_next;
   std::array<uint8_t, 32> attr;
@@ -86,7 +89,10 @@ struct Vga {
   uint32_t enable32;     // Enable Set/Reset, likewise
   uint32_t bit_mask32;   // Bit Mask in every plane
   uint32_t compare32, care32;
-  uint8_t rotate, function, write_mode, read_mode, read_shift;
+  uint32_t forced32;  // set/reset in the planes Enable Set/Reset selects
+  uint32_t cpu32;     // the planes that take the CPU byte in write mode 0
+  uint32_t rotate, function, write_mode, read_mode, read_shift;
+  bool direct;  // write mode 0, replace, no rotation, Map Mask 0Fh
   bool window;  // A0000h-AFFFFh decoded: the card is installed and the memory map says so
 };
 
@@ -125,9 +131,13 @@ constexpr uint32_t alu(uint32_t data, uint32_t latch, uint8_t function) {
 
 }  // namespace vgabits
 
+inline void vga_update_direct() {
+  vga.direct = vga.write_mode == 0 && vga.function == 0 && vga.rotate == 0 && vga.map_mask32 == ~0u;
+}
+
 // Graphics controller data write, masked to the register's defined bits.
 void vga_gc_update(uint8_t index);
-inline void vga_gc_write(uint8_t index, uint8_t value) {
+[[gnu::always_inline]] inline void vga_gc_write(uint8_t index, uint8_t value) {
   static constexpr std::array<uint8_t, 16> kMask = {0x0f, 0x0f, 0x0f, 0x1f, 0x03, 0x7b, 0x0f, 0x0f,
                                                     0xff, 0,    0,    0,    0,    0,    0,    0};
   index &= 0x0f;
@@ -136,9 +146,12 @@ inline void vga_gc_write(uint8_t index, uint8_t value) {
   switch (index) {
     case 0:
       vga.set_reset32 = vgabits::kNibbleBytes[value];
+      vga.forced32 = vga.set_reset32 & vga.enable32;
       break;
     case 1:
       vga.enable32 = vgabits::kNibbleBytes[value];
+      vga.forced32 = vga.set_reset32 & vga.enable32;
+      vga.cpu32 = ~vga.enable32;
       break;
     case 8:
       vga.bit_mask32 = vgabits::spread(value);
@@ -150,17 +163,19 @@ inline void vga_gc_write(uint8_t index, uint8_t value) {
 }
 
 void vga_seq_update(uint8_t index);
-inline void vga_seq_write(uint8_t index, uint8_t value) {
+[[gnu::always_inline]] inline void vga_seq_write(uint8_t index, uint8_t value) {
   static constexpr std::array<uint8_t, 8> kMask = {0x03, 0x3d, 0x0f, 0x3f, 0x0e, 0, 0, 0};
   index &= 0x07;
   vga.seq[index] = value & kMask[index];
-  if (index == 2)
+  if (index == 2) {
     vga.map_mask32 = vgabits::kNibbleBytes[vga.seq[2]];
-  else
+    vga_update_direct();
+  } else {
     vga_seq_update(index);
+  }
 }
 
-inline uint8_t vga_read(uint16_t off) {
+[[gnu::always_inline]] inline uint8_t vga_read(uint16_t off) {
   const uint32_t l = vga.latch = vga.planes[off];
   if (!vga.read_mode) return static_cast<uint8_t>(l >> vga.read_shift);
   // Read mode 1: a bit differs where some compared plane differs from Colour Compare.
@@ -168,34 +183,15 @@ inline uint8_t vga_read(uint16_t off) {
   return static_cast<uint8_t>(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
 }
 
-inline void vga_write(uint16_t off, uint8_t data) {
-  using namespace vgabits;
-  const uint32_t latch = vga.latch;
-  uint32_t value;
-  switch (vga.write_mode) {
-    case 0: {
-      const uint32_t d = spread(rotr(data, vga.rotate));
-      const uint32_t v = (d & ~vga.enable32) | (vga.set_reset32 & vga.enable32);
-      const uint32_t m = vga.bit_mask32;
-      value = (alu(v, latch, vga.function) & m) | (latch & ~m);
-      break;
-    }
-    case 1:
-      value = latch;
-      break;
-    case 2: {
-      const uint32_t m = vga.bit_mask32;
-      value = (alu(kNibbleBytes[data & 0x0f], latch, vga.function) & m) | (latch & ~m);
-      break;
-    }
-    default: {
-      const uint32_t m = spread(rotr(data, vga.rotate) & vga.gc[8]);
-      value = (alu(vga.set_reset32, latch, vga.function) & m) | (latch & ~m);
-      break;
-    }
-  }
-  uint32_t& p = vga.planes[off];
-  p = (p & ~vga.map_mask32) | (value & vga.map_mask32);
+// Every write mode, rotation, function and map mask.
+void vga_write_general(uint16_t off, uint8_t data);
+
+[[gnu::always_inline]] inline void vga_write(uint16_t off, uint8_t data) {
+  if (!vga.direct) return vga_write_general(off, data);
+  // Write mode 0, replace, no rotation, all planes: what the glyph loops run in.
+  const uint32_t m = vga.bit_mask32;
+  const uint32_t v = (vgabits::spread(data) & vga.cpu32) | vga.forced32;
+  vga.planes[off] = (v & m) | (vga.latch & ~m);
   note_video_change();
 }
 
