@@ -213,9 +213,28 @@ class SdlWindow final : public WindowFrontend {
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& settings,
                                                      ScreenKeeper* screen, std::string* error) {
+  const char* nodisplay = "; without a display, run with QMCFG_FRONTEND=headless";
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    *error = std::string(
+                 "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
+                 "not set)") +
+             nodisplay;
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window (") + SDL_GetError() +
-             "); without a display, run with QMCFG_FRONTEND=headless";
+    *error = std::string("cannot open a window (") + SDL_GetError() + ")" + nodisplay;
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a window there would sit
+  // unseen forever, so they count only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    *error = std::string(
+                 "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
+                 "not set)") +
+             nodisplay;
     return nullptr;
   }
   auto w = std::make_unique<SdlWindow>(screen);

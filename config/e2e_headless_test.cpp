@@ -1,0 +1,215 @@
+// qmcfg end to end: the real binary, headless, driven by key scripts.
+#include <gtest/gtest.h>
+
+#include "config/e2e_support.h"
+#include "pc/picture/picture.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr uint32_t vgared = 0xaa0000, vgayellow = 0xffff55;
+
+int countpixels(const ScreenPicture& p, int column, int row, uint32_t rgb) {
+  int n = 0;
+  for (int y = row * 16; y < row * 16 + 16; ++y)
+    for (int x = column * 8; x < column * 8 + 8; ++x) n += p.at(x, y) == rgb;
+  return n;
+}
+
+// Pixels of the colour anywhere on a text row.
+int countrow(const ScreenPicture& p, int row, uint32_t rgb) {
+  int n = 0;
+  for (int c = 0; c < p.width / 8; ++c) n += countpixels(p, c, row, rgb);
+  return n;
+}
+
+ScreenPicture picture(const std::string& path) {
+  ScreenPicture p;
+  EXPECT_TRUE(read_png(path.c_str(), p)) << path;
+  return p;
+}
+
+bool setprivworks() {
+  if (geteuid() != 0) return true;
+  const std::string setpriv = findprogram("setpriv");
+  if (setpriv.empty()) return false;
+  Child c({setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true"}, {}, "/",
+          "/dev/null");
+  return c.wait().status == 0;
+}
+
+using HeadlessRun = QmcfgTest;
+
+TEST_F(HeadlessRun, SetsColoursInThreeSectionsAndAKoreanHelpDirectoryThenSavesEveryByte) {
+  const Outcome o =
+      run("\"C\" \"U\" \"M\" \"B\" Home Enter        # main menu, background: black on black\n"
+          "Esc \"W\" \"O\" Right Right Down Enter  # window, border: green on black\n"
+          "Esc \"O\" \"H\" End Enter              # miscellany, top-line emphasis: white on white\n"
+          "Esc Esc Esc \"H\" \"D:\\도움말\" Enter   # help directory, typed over the current one\n"
+          "\"S\"\n");
+  ASSERT_EQ(o.status, 0) << o.stderrtext;
+  std::vector<uint8_t> colours = vgadefaults();
+  colours[MAINMENU - 106 + 0] = 0x00;
+  colours[WINDOW - 106 + 1] = 0x02;
+  colours[MISC - 106 + 8] = 0xff;
+  const std::string dir = "D:\\" + johabof("도움말") + "\\";
+  ASSERT_EQ(dir.size(), 10u);
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile(dir, colours));
+  EXPECT_FALSE(std::filesystem::exists(path("qm.$$$")));
+}
+
+TEST_F(HeadlessRun, CancelAnsweredYesWritesNothing) {
+  const std::string old = configfile("C:\\OLD\\", herculesdefaults());
+  struct Case {
+    const char* what;
+    bool existing;
+  };
+  for (const Case c : {Case{"no qm.cfg", false}, Case{"an old qm.cfg", true}}) {
+    std::filesystem::remove(path("qm.cfg"));
+    if (c.existing) writefile(path("qm.cfg"), old);
+    const Outcome o =
+        run("\"C\" \"U\" \"M\" \"B\" Home Enter Esc Esc Esc \"H\" \"D:\\NEW\" Enter\n"
+            "\"A\" \"N\"   # no: back in the main menu\n"
+            "\"a\" \"y\"\n",
+            {{"QMCFG_SNAPSHOT", root + "/final.png"}});
+    EXPECT_EQ(o.status, 0) << c.what << o.stderrtext;
+    EXPECT_EQ(std::filesystem::exists(path("qm.cfg")), c.existing) << c.what;
+    if (c.existing) {
+      EXPECT_EQ(readfile(path("qm.cfg")), old) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("qm.$$$"))) << c.what;
+    // The last screen shown: the quit question, yellow on red at row 13 from column 21.
+    const ScreenPicture p = picture(root + "/final.png");
+    EXPECT_GT(countrow(p, 13, vgayellow), 100) << c.what;
+    EXPECT_GT(countpixels(p, 21, 12, vgared), 0) << c.what;
+  }
+}
+
+TEST_F(HeadlessRun, HerculesStartsFromMonochromeDefaultsAndPicksFromTwoCells) {
+  const Outcome o =
+      run("\"C\" \"U\" \"M\" \"T\" snap picker.png Enter  # title: the first cell, reverse video\n"
+          "\"S\" Right Enter                   # shortcut key: the second cell, normal\n"
+          "\"I\" Down Right Up Enter           # inside: up and down stay on the one row\n"
+          "\"A\" Right Right Enter             # bar: right wraps back to the first cell\n"
+          "Esc Esc Esc \"S\"\n",
+          {{"QMCFG_ADAPTER", "hercules"}});
+  ASSERT_EQ(o.status, 0) << o.stderrtext;
+  std::vector<uint8_t> colours = herculesdefaults();
+  colours[MAINMENU - 106 + 3] = 0xf0;
+  colours[MAINMENU - 106 + 1] = 0x0f;
+  colours[MAINMENU - 106 + 2] = 0x0f;
+  colours[MAINMENU - 106 + 4] = 0xf0;
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile("C:\\QM\\", colours));
+
+  // The picker at column 60, row 5: a 4 x 3 window whose inside is the two cells of row 6.
+  const ScreenPicture p = picture(path("picker.png"));
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(p.height, 400);
+  const int reverse = countpixels(p, 61, 6, kHerculesLit);
+  const int normal = countpixels(p, 62, 6, kHerculesLit);
+  EXPECT_GT(reverse, 96) << "the first cell is lit around a dark o";
+  EXPECT_LT(normal, 32) << "the second cell is dark around a lit o";
+  EXPECT_GT(normal, 0);
+}
+
+TEST_F(HeadlessRun, ReadOnlyDirectoryRaisesTheDiskErrorDialogAndKeepsTheOldFile) {
+  if (!setprivworks()) GTEST_SKIP() << "cannot drop root privileges with setpriv";
+  const std::string old = configfile("C:\\OLD\\", vgadefaults());
+  writefile(path("qm.cfg"), old);
+  const std::string shots = root + "/shots";
+  std::filesystem::create_directory(shots);
+  chmod(shots.c_str(), 0777);
+  chmod(work.c_str(), 0555);
+  std::vector<std::string> asnobody;
+  if (geteuid() == 0)
+    asnobody = {findprogram("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const Outcome o =
+      run("\"C\" \"U\" \"M\" \"B\" Home Enter Esc Esc Esc\n"
+          "\"S\" snap " +
+              shots +
+              "/first.png \"x\"  # other keys leave it open\n"
+              "\"R\" snap " +
+              shots + "/again.png \"E\"\n",
+          {}, asnobody);
+  EXPECT_EQ(o.status, 2) << o.stderrtext;  // DOS aborted the program
+  EXPECT_EQ(readfile(path("qm.cfg")), old);
+  EXPECT_FALSE(std::filesystem::exists(path("qm.$$$")));
+  // "시스템 에러>드라이브 C 에  쓰기  방지   R)재시도, E)탈출 " in yellow on red, rows 10-12 from
+  // column 12.
+  for (const char* shot : {"/first.png", "/again.png"}) {
+    const ScreenPicture p = picture(shots + shot);
+    EXPECT_GT(countrow(p, 11, vgayellow), 400) << shot;
+    EXPECT_GT(countpixels(p, 69, 11, vgared), 100) << shot;
+  }
+}
+
+TEST_F(HeadlessRun, AFailedSaveIsReportedAndTheSettingsSurviveForAnotherTry) {
+  const std::string old = configfile("C:\\OLD\\", vgadefaults());
+  writefile(path("qm.cfg"), old);
+  chmod(path("qm.cfg").c_str(), 0444);  // the read-only attribute, which DOS honours
+  Child c = start(
+      "\"C\" \"U\" \"M\" \"B\" Home Enter Esc Esc Esc\n"
+      "\"S\" snap " +
+      root +
+      "/failed.png Enter  # the pop-up goes with any key\n"
+      "wait 3000 snap " +
+      root + "/menu.png \"S\"\n");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(root + "/menu.png") && c.running() &&
+         std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(root + "/failed.png")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(readfile(path("qm.cfg")), old);
+      chmod(path("qm.cfg").c_str(), 0644);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const Outcome o = c.wait();
+  ASSERT_EQ(o.status, 0) << o.stderrtext;
+  std::vector<uint8_t> colours = vgadefaults();
+  colours[0] = 0x00;
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile("C:\\OLD\\", colours));
+  // The pop-up: yellow on red at row 11; afterwards the main menu, which has no red there.
+  const ScreenPicture failed = picture(root + "/failed.png");
+  EXPECT_GT(countrow(failed, 11, vgayellow), 400);
+  EXPECT_GT(countrow(failed, 11, vgared), 400);
+  const ScreenPicture menu = picture(root + "/menu.png");
+  EXPECT_EQ(countrow(menu, 11, vgared), 0) << "the pop-up is gone";
+}
+
+TEST_F(HeadlessRun, ARunOutScriptEndsWithAMessageAndTheSnapshot) {
+  const Outcome o = run("\"C\"", {{"QMCFG_SNAPSHOT", root + "/final.png"}});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.stderrtext.find("key script"), std::string::npos) << o.stderrtext;
+  const ScreenPicture p = picture(root + "/final.png");
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.height, 480);
+}
+
+TEST_F(HeadlessRun, SettingsThatCannotWorkAreRefusedClearly) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"QMCFG_FRONTEND", "window"}}, "QMCFG_FRONTEND=headless"},  // no DISPLAY
+      {{{"QMCFG_ADAPTER", "cga"}}, "QMCFG_ADAPTER=cga"},
+      {{{"QMCFG_SCALE", "0"}, {"QMCFG_FRONTEND", "window"}}, "QMCFG_SCALE=0"},
+      {{{"QMCFG_DOS_ROOT", "/nonexistent/qm"}}, "QMCFG_DOS_ROOT"},
+      {{{"QMCFG_KEYS", "/nonexistent/keys.txt"}}, "/nonexistent/keys.txt"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> env = {{"QMCFG_DOS_ROOT", root}};
+    for (const auto& [k, v] : c.env) env[k] = v;
+    if (!env.count("QMCFG_FRONTEND")) env["QMCFG_FRONTEND"] = "headless";
+    Child child({qmcfgbinary()}, env, work, root + "/stderr.txt");
+    const Outcome o = child.wait();
+    EXPECT_EQ(o.status, 1) << c.message << ": " << o.stderrtext;
+    EXPECT_NE(o.stderrtext.find(c.message), std::string::npos) << o.stderrtext;
+    EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
+  }
+}
+
+}  // namespace

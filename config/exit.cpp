@@ -1,0 +1,69 @@
+#include "pc/dos/exit.h"
+
+#include <cstring>
+
+#include "config/configfile.h"
+#include "config/keyboard.h"
+#include "config/popup.h"
+#include "config/program.h"
+#include "hangul/display.h"
+#include "hangul/johab_literal.h"
+
+namespace {
+
+constexpr const char* quitquestion = "정말 끝낼 겁니까 (Y/N)"_johab;
+constexpr const char* savefailed = "qm.cfg 화일을 쓸 수 없습니다.  아무 키나 누르십시오"_johab;
+
+constexpr uint8_t dialogcolor = 4;
+constexpr int16_t dialogtextcolor = 14;
+
+// The save failed and the old qm.cfg is as it was: say so, wait for a key, and
+// go back to the menu with every setting still in memory, so that the user can
+// try again or cancel.
+void reportsavefailure() {
+  const auto length = static_cast<int16_t>(std::strlen(savefailed));
+  PopupWindow* w = openwindow(static_cast<int8_t>(40 - length / 2), 10,
+                              static_cast<int8_t>(length / 2 + 42), 12, dialogcolor);
+  windowtext(w, 1, 1, savefailed, dialogtextcolor, dialogcolor);
+  getkey(0);
+  closewindow(w);
+  flushkeys();
+}
+
+}  // namespace
+
+void leaveprogram() {
+  Regs r;
+  r.ax = 0x3301;
+  r.dx = 1;
+  intcall(0x21, r);
+  unhookbreak();
+  hanclosegraph();
+  dos_exit(0);
+}
+
+void closeprogram() {
+  leaveprogram();
+}
+
+void quitprogram() {
+  const auto length = static_cast<int8_t>(std::strlen(quitquestion));
+  PopupWindow* w = openwindow(20, 12, static_cast<int8_t>(length + 21), 14, dialogcolor);
+  windowtext(w, 1, 1, quitquestion, dialogtextcolor, dialogcolor);
+  for (;;) {
+    const int16_t key = getkey(0);
+    if (key == 'Y' || key == 'y') {
+      closewindow(w);
+      leaveprogram();
+    }
+    if (key == 'N' || key == 'n' || key == kKeyEsc) {
+      closewindow(w);
+      return;
+    }
+  }
+}
+
+void saveandexit() {
+  if (writeconfig()) leaveprogram();
+  reportsavefailure();
+}
