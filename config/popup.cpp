@@ -21,23 +21,22 @@ constexpr int16_t shadowcolour = 0, framecolour = 15;
   dos_exit(0);
 }
 
-void* allocate(std::size_t bytes) {
-  void* p = popupallocator(bytes);
-  if (!p) outofmemory();
-  return p;
-}
-
 }  // namespace
 
 PopupWindow* openwindow(int8_t left, int8_t top, int8_t right, int8_t bottom, uint8_t colour) {
-  auto* w = static_cast<PopupWindow*>(allocate(sizeof(PopupWindow)));
+  auto* w = static_cast<PopupWindow*>(popupallocator(sizeof(PopupWindow)));
+  if (!w) outofmemory();
   w->saved = 1;
   w->left = left;
   w->top = top;
   w->right = static_cast<int8_t>(right + 1);
   w->bottom = static_cast<int8_t>(bottom + 1);
   const uint32_t bytes = hanimagesize(w->left, w->top, w->right, w->bottom);
-  w->image = static_cast<uint8_t*>(allocate(bytes));
+  w->image = static_cast<uint8_t*>(popupallocator(bytes));
+  if (!w->image) {
+    std::free(w);
+    outofmemory();
+  }
   hangetimage(w->left, w->top, w->right, w->bottom, w->image);
   hanbar(left, top, right, bottom, colour);
   hanbox(w->left, w->top, w->right, w->bottom, shadowstyle, shadowcolour);

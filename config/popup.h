@@ -14,7 +14,7 @@ struct PopupWindow {
   uint8_t saved;   // 1 when image must be put back on close
 };
 
-// The heap behind the windows; a test may make it fail.
+// The heap behind the windows (std::free releases what it gives); a test may make it fail.
 extern void* (*popupallocator)(std::size_t bytes);
 
 // right and bottom are the window's own last column and row. Fills the window in colour,
