@@ -1,7 +1,5 @@
 #include "config/helpdir.h"
 
-#include <cstring>
-
 #include "config/configfile.h"
 #include "config/popup.h"
 #include "hangul/display.h"
