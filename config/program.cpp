@@ -102,9 +102,12 @@ void criterrhandler(Regs& r) {
     r.set_al(answer == kCritAbort ? kCritAbort : kCritFail);
     return;
   }
-  const uint8_t code = r.di & 0xff;
   char text[diskerrorbytes];
-  std::snprintf(text, sizeof text, diskerrorformat, 'A' + r.al(),
-                code < 16 ? criterrtexts[code] : unknownerror);
+  formatcriterr(text, sizeof text, r.al(), r.di & 0xff);
   r.set_al(static_cast<uint8_t>(errordialog(text)));
+}
+
+void formatcriterr(char* out, std::size_t size, uint8_t drive, uint8_t code) {
+  std::snprintf(out, size, diskerrorformat, 'A' + drive,
+                code < 16 ? criterrtexts[code] : unknownerror);
 }

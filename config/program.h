@@ -1,5 +1,6 @@
 #pragma once
 // qmcfg's frame: start-up, the critical-error hook with its dialog, and the ways out.
+#include <cstddef>
 #include <cstdint>
 
 #include "hangul/font.h"
@@ -33,6 +34,9 @@ void monochromemenus();
 // error code; answers in AL (1 retry, 2 abort, 3 fail). A device error answered with escape
 // aborts too: the dialog has already left graphics mode, so the program cannot go on.
 void criterrhandler(Regs& r);
+// The disk-error text: drive letter 'A' + drive and the text of the code ("unknown error" for
+// codes without one).
+void formatcriterr(char* out, std::size_t size, uint8_t drive, uint8_t code);
 // Shows text in a red pop-up; returns 1 for R (retry) or 2 for E/Esc (escape). Escape has
 // left graphics mode and unhooked Ctrl-Break before it returns.
 int errordialog(const char* text);
