@@ -59,7 +59,7 @@ struct Outcome {
 class Child {
  public:
   Child(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
-        const std::string& cwd, const std::string& errpath)
+        const std::string& cwd, const std::string& errpath, const std::string& outpath = {})
       : errpath_(errpath) {
     std::vector<std::string> envs;
     for (char** e = environ; *e; ++e) {
@@ -81,7 +81,8 @@ class Child {
       dup2(err, 2);
       const int devnull = open("/dev/null", O_RDWR);
       dup2(devnull, 0);
-      dup2(devnull, 1);
+      dup2(outpath.empty() ? devnull : open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+           1);
       if (chdir(cwd.c_str()) != 0) _exit(126);
       execve(a[0], a.data(), e.data());
       _exit(127);
