@@ -103,7 +103,8 @@ class EditLine : public textscreen::TextTest {
   static std::vector<int> colours(int16_t c, int16_t r) {
     std::vector<int> v;
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x) v.push_back(textscreen::vgacolour(8 * c + x, 16 * r + y));
+      for (int x = 0; x < 8; ++x)
+        v.push_back(textscreen::TextTest::vgapixel(8 * c + x, 16 * r + y));
     return v;
   }
   // What an English glyph looks like in a cell in the given colours.

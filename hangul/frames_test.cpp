@@ -82,7 +82,7 @@ struct Picture {
       : width(8 * (x2 - x1 + 3)), height(16 * (y2 - y1 + 3)) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        lit.push_back(textscreen::vgacolour(8 * (x1 - 1) + x, 16 * (y1 - 1) + y) != 0);
+        lit.push_back(textscreen::TextTest::vgapixel(8 * (x1 - 1) + x, 16 * (y1 - 1) + y) != 0);
   }
   bool at(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height && lit[static_cast<size_t>(y * width + x)];
@@ -156,7 +156,7 @@ TEST_F(Frames, PlanarFrameDrawsOnlyItsLinePixels) {
   for (uint32_t off = 0; off < 0x10000; ++off) vga.planes[off] = off * 0x2545f491u;
   std::vector<int> before;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) before.push_back(textscreen::vgacolour(x, y));
+    for (int x = 0; x < 640; ++x) before.push_back(textscreen::TextTest::vgapixel(x, y));
   hanbox(10, 5, 20, 9, 2, 12);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -175,7 +175,7 @@ TEST_F(Frames, PlanarFrameDrawsOnlyItsLinePixels) {
                          : (left ? BOX_LEFT : BOX_RIGHT);
       }
       const bool linepixel = index >= 0 && boxglyphs[2][index][y % 16] >> (7 - x % 8) & 1;
-      ASSERT_EQ(textscreen::vgacolour(x, y),
+      ASSERT_EQ(textscreen::TextTest::vgapixel(x, y),
                 linepixel ? 12 : before[static_cast<size_t>(y * 640 + x)])
           << x << "," << y;
     }
@@ -321,7 +321,7 @@ TEST_F(Frames, PlanarRuleDrawsOnlyItsPixels) {
   hanrule(0, 9, 4, 0, 9);
   for (int x = 0; x < 80; ++x)
     for (int y = 0; y < 16; ++y)
-      ASSERT_EQ(textscreen::vgacolour(x, 64 + y), y == 3 ? 9 : 6) << x << "," << y;
+      ASSERT_EQ(textscreen::TextTest::vgapixel(x, 64 + y), y == 3 ? 9 : 6) << x << "," << y;
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ void paintground() {
 }
 
 int pixel(int x, int y) {
-  return textscreen::vgacolour(x, y);
+  return textscreen::TextTest::vgapixel(x, y);
 }
 
 TEST_F(Text, PrintxyPaintsOpaqueAndRestoresTheDrawingState) {

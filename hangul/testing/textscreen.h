@@ -50,14 +50,6 @@ inline Cell planecell(int plane, int16_t column, int16_t row) {
   return b;
 }
 
-// The colour of a pixel of the planar page.
-inline int vgacolour(int x, int y) {
-  const auto off = static_cast<uint16_t>(y * hancols + x / 8);
-  int colour = 0;
-  for (int p = 0; p < 4; ++p) colour |= (vga_plane_byte(p, off) >> (7 - x % 8) & 1) << p;
-  return colour;
-}
-
 // The 16 bytes of a Hercules cell, top pixel row first.
 inline Cell herccell(int16_t column, int16_t row) {
   Cell b;
@@ -116,6 +108,9 @@ inline int drawncells() {
 // A modelled card in a mode, fonts that tell their glyphs, a cleared page, and the text
 // position put back afterwards.
 class TextTest : public VideoTest {
+ public:
+  using VideoTest::vgapixel;
+
  protected:
   void SetUp() override {
     VideoTest::SetUp();
