@@ -12,15 +12,9 @@
 
 namespace {
 
-void set_mode(uint16_t ax) {
-  Regs r;
-  r.ax = ax;
-  intcall(0x10, r);
-}
-
 void BM_Picture640x480(benchmark::State& state) {
   video_reset(VideoCard::vga);
-  set_mode(0x0012);
+  int10(0x0012);
   std::mt19937 rng(1);
   for (uint32_t& q : vga.planes) q = rng();
   ScreenPicture p;

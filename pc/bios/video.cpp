@@ -247,12 +247,20 @@ void int10_handler(Regs& r) {
   }
 }
 
+Regs int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  intcall(0x10, r);
+  return r;
+}
+
 void video_reset(VideoCard c) {
   install_card(c);
   vga_reset();
   hercules_reset();
   setvector(0x10, int10_handler);
-  Regs r;
-  r.ax = c == VideoCard::vga ? 0x0003 : 0x0007;
-  int10_handler(r);
+  int10(c == VideoCard::vga ? 0x0003 : 0x0007);
 }

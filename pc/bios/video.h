@@ -36,3 +36,7 @@
 void video_reset(VideoCard c);
 
 void int10_handler(Regs& r);
+
+// INT 10h with these registers, through the vector as a program calls it; returns them as
+// the service left them. For tests and tools.
+Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);

@@ -12,16 +12,6 @@
 
 namespace {
 
-Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  intcall(0x10, r);
-  return r;
-}
-
 int pixel(int x, int y, int line_bytes) {
   const auto off = static_cast<uint16_t>(y * line_bytes + x / 8);
   int c = 0;
@@ -40,7 +30,7 @@ class VideoBiosTest : public ::testing::Test {
 };
 
 TEST_F(VideoBiosTest, PowerOnIsTextModeThree) {
-  const Regs r = call(0x0f00);
+  const Regs r = int10(0x0f00);
   EXPECT_EQ(r.al(), 0x03);
   EXPECT_EQ(r.ah(), 80);
   EXPECT_EQ(r.bh(), 0);
@@ -49,7 +39,7 @@ TEST_F(VideoBiosTest, PowerOnIsTextModeThree) {
 
 TEST_F(VideoBiosTest, ModeTwelveLoadsTheStandardRegisters) {
   fill_planes(0x12345678);
-  call(0x0012);
+  int10(0x0012);
   const std::array<uint8_t, 9> gc = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0f, 0xff};
   for (uint8_t i = 0; i < 9; ++i) {
     outp(0x3ce, i);
@@ -62,7 +52,7 @@ TEST_F(VideoBiosTest, ModeTwelveLoadsTheStandardRegisters) {
   }
   const std::array<uint8_t, 16> palette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                            0x38, 0x39, 0x3a, 0x3b, 0x3c, 0x3d, 0x3e, 0x3f};
-  for (uint8_t i = 0; i < 16; ++i) EXPECT_EQ(call(0x1007, i).bh(), palette[i]) << int{i};
+  for (uint8_t i = 0; i < 16; ++i) EXPECT_EQ(int10(0x1007, i).bh(), palette[i]) << int{i};
   EXPECT_EQ(inp(0x3cc), 0xe3);
   EXPECT_EQ(vga.planes[0], 0u);
   EXPECT_EQ(vga.planes[0xffff], 0u);
@@ -80,9 +70,9 @@ TEST_F(VideoBiosTest, DefaultDacIsTheEgaColourSet) {
       {0x39, 0x15, 0x15, 0x3f}, {0x3e, 0x3f, 0x3f, 0x15}, {0x3f, 0x3f, 0x3f, 0x3f},
       {0x40, 0x00, 0x00, 0x00}, {0xff, 0x00, 0x00, 0x00},
   };
-  call(0x0012);
+  int10(0x0012);
   for (const Case& c : kCases) {
-    const Regs r = call(0x1015, c.reg);
+    const Regs r = int10(0x1015, c.reg);
     EXPECT_EQ(r.dh(), c.r) << int{c.reg};
     EXPECT_EQ(r.ch(), c.g) << int{c.reg};
     EXPECT_EQ(r.cl(), c.b) << int{c.reg};
@@ -90,12 +80,12 @@ TEST_F(VideoBiosTest, DefaultDacIsTheEgaColourSet) {
 }
 
 TEST_F(VideoBiosTest, TwoHundredLineModesUseTheCgaColours) {
-  call(0x000e);
-  EXPECT_EQ(call(0x1007, 0x06).bh(), 0x06);
-  EXPECT_EQ(call(0x1007, 0x08).bh(), 0x10);
-  const Regs brown = call(0x1015, 0x06);
+  int10(0x000e);
+  EXPECT_EQ(int10(0x1007, 0x06).bh(), 0x06);
+  EXPECT_EQ(int10(0x1007, 0x08).bh(), 0x10);
+  const Regs brown = int10(0x1015, 0x06);
   EXPECT_EQ(brown.dh() << 16 | brown.ch() << 8 | brown.cl(), 0x2a1500);
-  const Regs grey = call(0x1015, 0x10);
+  const Regs grey = int10(0x1015, 0x10);
   EXPECT_EQ(grey.dh() << 16 | grey.ch() << 8 | grey.cl(), 0x151515);
 }
 
@@ -114,8 +104,8 @@ TEST_F(VideoBiosTest, EveryModeRecordsItsGeometry) {
       {0x29, 100, 37, 16, 0xea60, true},
   };
   for (const Case& c : kCases) {
-    call(c.mode);
-    const Regs r = call(0x0f00);
+    int10(c.mode);
+    const Regs r = int10(0x0f00);
     EXPECT_EQ(r.al(), c.mode);
     EXPECT_EQ(r.ah(), c.columns) << int{c.mode};
     EXPECT_EQ(peekb(0x40, 0x49), c.mode);
@@ -128,24 +118,24 @@ TEST_F(VideoBiosTest, EveryModeRecordsItsGeometry) {
 }
 
 TEST_F(VideoBiosTest, UnknownModeChangesNothing) {
-  call(0x0012);
+  int10(0x0012);
   vga.planes[5] = 0xffffffff;
   for (uint16_t mode : {0x13, 0x04, 0x6a, 0x7f}) {
-    call(mode);
-    EXPECT_EQ(call(0x0f00).al(), 0x12) << mode;
+    int10(mode);
+    EXPECT_EQ(int10(0x0f00).al(), 0x12) << mode;
   }
   EXPECT_EQ(vga.planes[5], 0xffffffffu);
 }
 
 TEST_F(VideoBiosTest, BitSevenKeepsVideoMemoryAndShowsInGetMode) {
-  call(0x0012);
+  int10(0x0012);
   vga.planes[7] = 0x01020304;
-  call(0x0092);
+  int10(0x0092);
   EXPECT_EQ(vga.planes[7], 0x01020304u);
-  EXPECT_EQ(call(0x0f00).al(), 0x92);
-  call(0x0012);
+  EXPECT_EQ(int10(0x0f00).al(), 0x92);
+  int10(0x0012);
   EXPECT_EQ(vga.planes[7], 0u);
-  EXPECT_EQ(call(0x0f00).al(), 0x12);
+  EXPECT_EQ(int10(0x0f00).al(), 0x12);
 }
 
 TEST_F(VideoBiosTest, ScrollClearOfTheLibrarysWindowBlanksTheWholeScreen) {
@@ -162,9 +152,9 @@ TEST_F(VideoBiosTest, ScrollClearOfTheLibrarysWindowBlanksTheWholeScreen) {
       {0x0e, 13, 80, 200},
   };
   for (const Case& c : kCases) {
-    call(c.mode);
-    call(0x0600, 0x0700, 0x0000,
-         static_cast<uint16_t>((2 * c.rows_asked - 1) << 8 | (c.columns - 1)));
+    int10(c.mode);
+    int10(0x0600, 0x0700, 0x0000,
+          static_cast<uint16_t>((2 * c.rows_asked - 1) << 8 | (c.columns - 1)));
     for (int y : {0, c.lines / 2, c.lines - 1})
       for (int x : {0, 321, c.columns * 8 - 1})
         EXPECT_EQ(pixel(x, y, c.columns), 7) << int{c.mode} << " " << x << "," << y;
@@ -173,15 +163,15 @@ TEST_F(VideoBiosTest, ScrollClearOfTheLibrarysWindowBlanksTheWholeScreen) {
 }
 
 TEST_F(VideoBiosTest, ModeTwentyNineClearsItsThirtySevenCellRows) {
-  call(0x0029);
-  call(0x0600, 0x0900, 0x0000, (2 * 38 - 1) << 8 | 99);
+  int10(0x0029);
+  int10(0x0600, 0x0900, 0x0000, (2 * 38 - 1) << 8 | 99);
   EXPECT_EQ(pixel(799, 591, 100), 9);
   EXPECT_EQ(pixel(0, 592, 100), 0) << "the last 8 lines are outside the BIOS's rows";
 }
 
 TEST_F(VideoBiosTest, ScrollBlanksOnlyItsWindowInCharacterCells) {
-  call(0x0012);
-  call(0x0600, 0x0c00, 0x0102, 0x0103);  // row 1, columns 2-3: lines 16-31, bytes 2-3
+  int10(0x0012);
+  int10(0x0600, 0x0c00, 0x0102, 0x0103);  // row 1, columns 2-3: lines 16-31, bytes 2-3
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 48; ++x) {
       const bool inside = y >= 16 && y < 32 && x >= 16 && x < 32;
@@ -190,28 +180,28 @@ TEST_F(VideoBiosTest, ScrollBlanksOnlyItsWindowInCharacterCells) {
 }
 
 TEST_F(VideoBiosTest, ScrollMovesRowsThroughTheLatches) {
-  call(0x000e);                          // 8-line cells
-  call(0x0600, 0x0500, 0x0000, 0x0000);  // row 0, column 0 colour 5
-  call(0x0600, 0x0300, 0x0200, 0x0200);  // row 2, column 0 colour 3
-  call(0x0601, 0x0e00, 0x0000, 0x0200);  // up one row within rows 0-2
+  int10(0x000e);                          // 8-line cells
+  int10(0x0600, 0x0500, 0x0000, 0x0000);  // row 0, column 0 colour 5
+  int10(0x0600, 0x0300, 0x0200, 0x0200);  // row 2, column 0 colour 3
+  int10(0x0601, 0x0e00, 0x0000, 0x0200);  // up one row within rows 0-2
   EXPECT_EQ(pixel(0, 0, 80), 0);
   EXPECT_EQ(pixel(7, 15, 80), 3);
   EXPECT_EQ(pixel(0, 16, 80), 14);
   EXPECT_EQ(pixel(0, 23, 80), 14);
   EXPECT_EQ(pixel(0, 24, 80), 0) << "row 3 is outside the window";
 
-  call(0x0701, 0x0100, 0x0000, 0x0200);  // and down again
+  int10(0x0701, 0x0100, 0x0000, 0x0200);  // and down again
   EXPECT_EQ(pixel(0, 0, 80), 1);
   EXPECT_EQ(pixel(0, 16, 80), 3);
 }
 
 TEST_F(VideoBiosTest, ScrollLeavesTheWriteRegistersAtTheirDefaults) {
-  call(0x0012);
+  int10(0x0012);
   outpw(0x3ce, 0x1803);
   outpw(0x3ce, 0x0f08);
   outpw(0x3c4, 0x0302);
   outpw(0x3ce, 0x0305);
-  call(0x0600, 0x0f00, 0x0000, 0x0000);
+  int10(0x0600, 0x0f00, 0x0000, 0x0000);
   EXPECT_EQ(pixel(0, 0, 80), 15);
   EXPECT_EQ(pixel(7, 15, 80), 15);
   EXPECT_EQ(vga.gc[3], 0x00);
@@ -221,37 +211,37 @@ TEST_F(VideoBiosTest, ScrollLeavesTheWriteRegistersAtTheirDefaults) {
 }
 
 TEST_F(VideoBiosTest, EmptyOrInvertedWindowsDoNothing) {
-  call(0x0012);
-  call(0x0600, 0x0f00, 0x0500, 0x0400);
-  call(0x0600, 0x0f00, 0x0005, 0x0004);
-  call(0x0600, 0x0f00, 0x2000, 0x3000);  // entirely below the screen
+  int10(0x0012);
+  int10(0x0600, 0x0f00, 0x0500, 0x0400);
+  int10(0x0600, 0x0f00, 0x0005, 0x0004);
+  int10(0x0600, 0x0f00, 0x2000, 0x3000);  // entirely below the screen
   EXPECT_TRUE(std::all_of(vga.planes.begin(), vga.planes.end(), [](uint32_t q) { return q == 0; }));
 }
 
 TEST_F(VideoBiosTest, PaletteAndDacRegistersRoundTrip) {
-  call(0x0012);
-  call(0x1000, 0x3903);  // palette register 3 := 39h
-  EXPECT_EQ(call(0x1007, 0x0003).bh(), 0x39);
+  int10(0x0012);
+  int10(0x1000, 0x3903);  // palette register 3 := 39h
+  EXPECT_EQ(int10(0x1007, 0x0003).bh(), 0x39);
   EXPECT_EQ(vga.attr_index & 0x20, 0x20) << "the display has the palette back";
-  call(0x1000, 0x0f12);  // colour plane enable
-  EXPECT_EQ(call(0x1007, 0x0012).bh(), 0x0f);
-  call(0x1000, 0x2215);  // no such register
-  EXPECT_EQ(call(0x1007, 0x5515).bh(), 0x55) << "BH untouched";
+  int10(0x1000, 0x0f12);  // colour plane enable
+  EXPECT_EQ(int10(0x1007, 0x0012).bh(), 0x0f);
+  int10(0x1000, 0x2215);  // no such register
+  EXPECT_EQ(int10(0x1007, 0x5515).bh(), 0x55) << "BH untouched";
 
-  call(0x1010, 0x0014, 0x0203, 0x0100);
-  const Regs r = call(0x1015, 0x0014);
+  int10(0x1010, 0x0014, 0x0203, 0x0100);
+  const Regs r = int10(0x1015, 0x0014);
   EXPECT_EQ(r.dh(), 0x01);
   EXPECT_EQ(r.ch(), 0x02);
   EXPECT_EQ(r.cl(), 0x03);
-  call(0x1010, 0x0115, 0xffff, 0xff00);  // only BL selects the register; 6 bits each
+  int10(0x1010, 0x0115, 0xffff, 0xff00);  // only BL selects the register; 6 bits each
   EXPECT_EQ(vga.dac.rgb[0x15], (std::array<uint8_t, 3>{0x3f, 0x3f, 0x3f}));
 }
 
 TEST_F(VideoBiosTest, ModeChangesCountAsChanges) {
   const uint32_t before = video_changes();
-  call(0x0f00);
+  int10(0x0f00);
   EXPECT_EQ(video_changes(), before);
-  call(0x0012);
+  int10(0x0012);
   EXPECT_NE(video_changes(), before);
 }
 
@@ -264,7 +254,7 @@ class HerculesBiosTest : public ::testing::Test {
 TEST_F(HerculesBiosTest, ModeSevenReturnsTheCardToText) {
   outp(0x3b8, 0x0a);
   pokeb(0xb000, 0x2000, 0xff);
-  call(0x0007);
+  int10(0x0007);
   EXPECT_EQ(herc.mode, 0x29);
   EXPECT_FALSE(hercules_display().graphics);
   EXPECT_EQ(hercules_display().width, 720);
@@ -272,24 +262,24 @@ TEST_F(HerculesBiosTest, ModeSevenReturnsTheCardToText) {
   EXPECT_EQ(peekw(0xb000, 0x0000), 0x0720);
   EXPECT_EQ(peekw(0xb000, 0x0ffe), 0x0720);
   EXPECT_EQ(peekb(0xb000, 0x2000), 0xff) << "graphics banks beyond the text page stay";
-  const Regs r = call(0x0f00);
+  const Regs r = int10(0x0f00);
   EXPECT_EQ(r.al(), 0x07);
   EXPECT_EQ(r.ah(), 80);
 }
 
 TEST_F(HerculesBiosTest, OnlyModeSevenExistsAndThereAreNoPaletteServices) {
-  call(0x0012);
-  EXPECT_EQ(call(0x0f00).al(), 0x07);
-  const Regs r = call(0x1007, 0x4403);
+  int10(0x0012);
+  EXPECT_EQ(int10(0x0f00).al(), 0x07);
+  const Regs r = int10(0x1007, 0x4403);
   EXPECT_EQ(r.bh(), 0x44);
-  const Regs d = call(0x1015, 0x0001, 0x1234, 0x5600);
+  const Regs d = int10(0x1015, 0x0001, 0x1234, 0x5600);
   EXPECT_EQ(d.cx, 0x1234);
   EXPECT_EQ(d.dx, 0x5600);
 }
 
 TEST_F(HerculesBiosTest, ScrollInTextModeMovesCharacterWords) {
   pokew(0xb000, (1 * 80 + 4) * 2, 0x7041);  // 'A' at row 1, column 4
-  call(0x0601, 0x1f00, 0x0000, 0x184f);
+  int10(0x0601, 0x1f00, 0x0000, 0x184f);
   EXPECT_EQ(peekw(0xb000, 4 * 2), 0x7041);
   EXPECT_EQ(peekw(0xb000, (1 * 80 + 4) * 2), 0x0720);
   EXPECT_EQ(peekw(0xb000, (24 * 80 + 79) * 2), 0x1f20);

@@ -16,24 +16,7 @@ uint8_t read_slow(uint16_t port);
 // The graphics controller and sequencer take the glyph and fill loops' register writes, so
 // they are decoded here; everything else goes through the dispatcher.
 [[gnu::always_inline]] inline void outp(uint16_t port, uint8_t value) {
-  if (installed_card() == VideoCard::vga) {
-    switch (port) {
-      case 0x3ce:
-        vga.gc_index = value & 0x0f;
-        return;
-      case 0x3cf:
-        vga_gc_write(vga.gc_index, value);
-        return;
-      case 0x3c4:
-        vga.seq_index = value & 0x07;
-        return;
-      case 0x3c5:
-        vga_seq_write(vga.seq_index, value);
-        return;
-      default:
-        break;
-    }
-  }
+  if (installed_card() == VideoCard::vga && vga_register_write(port, value)) return;
   pcports::write_slow(port, value);
 }
 

@@ -78,7 +78,7 @@ void vga_write_general(uint16_t off, uint8_t data) {
       value = alu(kNibbleBytes[data & 0x0f], latch, vga.function);
       break;
     default:
-      value = alu(vga.set_reset32, latch, vga.function);
+      value = alu(kNibbleBytes[vga.gc[0]], latch, vga.function);
       break;
   }
   uint32_t m = vga.bit_mask32;
@@ -128,6 +128,7 @@ void vga_seq_update(uint8_t index) {
 }
 
 void vga_port_write(uint16_t port, uint8_t value) {
+  if (vga_register_write(port, value)) return;
   switch (port) {
     case 0x3c0:
       attr_write(value);
@@ -135,12 +136,6 @@ void vga_port_write(uint16_t port, uint8_t value) {
     case 0x3c2:
       vga.misc_output = value;
       note_video_change();
-      break;
-    case 0x3c4:
-      vga.seq_index = value & 0x07;
-      break;
-    case 0x3c5:
-      vga_seq_write(vga.seq_index, value);
       break;
     case 0x3c6:
       vga.pel_mask = value;
@@ -158,12 +153,6 @@ void vga_port_write(uint16_t port, uint8_t value) {
       break;
     case 0x3c9:
       dac_write(value);
-      break;
-    case 0x3ce:
-      vga.gc_index = value & 0x0f;
-      break;
-    case 0x3cf:
-      vga_gc_write(vga.gc_index, value);
       break;
     default:
       break;

@@ -84,10 +84,9 @@ struct Vga {
   VgaDisplay display;
 
   // Derived from the registers whenever one is written, for the memory paths.
-  uint32_t map_mask32;   // planes the CPU writes reach, as byte masks
-  uint32_t set_reset32;  // Set/Reset, each bit spread over its plane's byte
-  uint32_t enable32;     // Enable Set/Reset, likewise
-  uint32_t bit_mask32;   // Bit Mask in every plane
+  uint32_t map_mask32;  // planes the CPU writes reach, as byte masks
+  uint32_t enable32;    // Enable Set/Reset, likewise
+  uint32_t bit_mask32;  // Bit Mask in every plane
   uint32_t compare32, care32;
   uint32_t forced32;  // set/reset in the planes Enable Set/Reset selects
   uint32_t cpu32;     // the planes that take the CPU byte in write mode 0
@@ -145,12 +144,11 @@ void vga_gc_update(uint8_t index);
   vga.gc[index] = value;
   switch (index) {
     case 0:
-      vga.set_reset32 = vgabits::kNibbleBytes[value];
-      vga.forced32 = vga.set_reset32 & vga.enable32;
+      vga.forced32 = vgabits::kNibbleBytes[value] & vga.enable32;
       break;
     case 1:
       vga.enable32 = vgabits::kNibbleBytes[value];
-      vga.forced32 = vga.set_reset32 & vga.enable32;
+      vga.forced32 = vgabits::kNibbleBytes[vga.gc[0]] & vga.enable32;
       vga.cpu32 = ~vga.enable32;
       break;
     case 8:
@@ -181,6 +179,26 @@ void vga_seq_update(uint8_t index);
   // Read mode 1: a bit differs where some compared plane differs from Colour Compare.
   const uint32_t diff = (l ^ vga.compare32) & vga.care32;
   return static_cast<uint8_t>(~(diff | diff >> 8 | diff >> 16 | diff >> 24));
+}
+
+// The sequencer and graphics controller index and data ports; false for any other port.
+[[gnu::always_inline]] inline bool vga_register_write(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3c4:
+      vga.seq_index = value & 0x07;
+      return true;
+    case 0x3c5:
+      vga_seq_write(static_cast<uint8_t>(vga.seq_index), value);
+      return true;
+    case 0x3ce:
+      vga.gc_index = value & 0x0f;
+      return true;
+    case 0x3cf:
+      vga_gc_write(static_cast<uint8_t>(vga.gc_index), value);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Every write mode, rotation, function and map mask.

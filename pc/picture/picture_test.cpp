@@ -13,16 +13,6 @@
 
 namespace {
 
-Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  intcall(0x10, r);
-  return r;
-}
-
 // Paints pixel x of pixel row y in colour c, straight into the planes.
 void put_pixel(int x, int y, int c, int line_bytes = 80) {
   uint32_t& q = vga.planes[static_cast<uint16_t>(y * line_bytes + x / 8)];
@@ -46,7 +36,7 @@ class PictureTest : public ::testing::Test {
 };
 
 TEST_F(PictureTest, PlanesGoThroughTheDefaultPaletteAndDac) {
-  call(0x0012);
+  int10(0x0012);
   // The sixteen colours of the default set, 6-bit values scaled to 8 bits.
   constexpr uint32_t kColours[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
                                      0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
@@ -62,18 +52,18 @@ TEST_F(PictureTest, PlanesGoThroughTheDefaultPaletteAndDac) {
 }
 
 TEST_F(PictureTest, PaletteAndDacChangesShowUp) {
-  call(0x0012);
+  int10(0x0012);
   put_pixel(0, 0, 3);
   put_pixel(1, 0, 5);
-  call(0x1000, 0x3f03);                  // colour 3 -> DAC register 3F
-  call(0x1010, 0x0005, 0x2000, 0x1000);  // DAC register 5 := 10h, 20h, 00h
+  int10(0x1000, 0x3f03);                  // colour 3 -> DAC register 3F
+  int10(0x1010, 0x0005, 0x2000, 0x1000);  // DAC register 5 := 10h, 20h, 00h
   const ScreenPicture p = capture();
   EXPECT_EQ(p.at(0, 0), 0xffffffu);
   EXPECT_EQ(p.at(1, 0), 0x418200u);
 }
 
 TEST_F(PictureTest, AttributeControllerSelectsTheDacRegister) {
-  call(0x0012);
+  int10(0x0012);
   put_pixel(0, 0, 0x0b);  // palette register 0Bh holds 3Bh
   struct Case {
     uint8_t mode_control, colour_select, plane_enable, dac;
@@ -85,17 +75,17 @@ TEST_F(PictureTest, AttributeControllerSelectsTheDacRegister) {
       {0x01, 0x00, 0x03, 0x03},  // Colour Plane Enable masks the pixel first
   };
   for (const Case& c : kCases) {
-    call(0x1000, static_cast<uint16_t>(c.mode_control << 8 | 0x10));
-    call(0x1000, static_cast<uint16_t>(c.colour_select << 8 | 0x14));
-    call(0x1000, static_cast<uint16_t>(c.plane_enable << 8 | 0x12));
-    call(0x1010, c.dac, 0x0000, 0x2a00);  // only this DAC register is dark red
+    int10(0x1000, static_cast<uint16_t>(c.mode_control << 8 | 0x10));
+    int10(0x1000, static_cast<uint16_t>(c.colour_select << 8 | 0x14));
+    int10(0x1000, static_cast<uint16_t>(c.plane_enable << 8 | 0x12));
+    int10(0x1010, c.dac, 0x0000, 0x2a00);  // only this DAC register is dark red
     EXPECT_EQ(capture().at(0, 0), 0xaa0000u) << std::hex << int{c.dac};
-    call(0x1010, c.dac, 0x0000, 0x0000);
+    int10(0x1010, c.dac, 0x0000, 0x0000);
   }
 }
 
 TEST_F(PictureTest, BlackWhileTheScreenIsOffOrThePaletteIsWithTheCpu) {
-  call(0x0012);
+  int10(0x0012);
   put_pixel(5, 5, 15);
   outpw(0x3c4, 0x2101);
   EXPECT_EQ(capture().at(5, 5), 0u);
@@ -119,7 +109,7 @@ TEST_F(PictureTest, SizesFollowTheMode) {
   };
   for (const Case& c : kCases) {
     video_reset(c.card);
-    call(c.mode);
+    int10(c.mode);
     const ScreenPicture p = capture();
     EXPECT_EQ(p.width, c.width) << int{c.mode};
     EXPECT_EQ(p.height, c.height) << int{c.mode};
@@ -128,7 +118,7 @@ TEST_F(PictureTest, SizesFollowTheMode) {
 }
 
 TEST_F(PictureTest, EightHundredBySixHundredUsesHundredByteRows) {
-  call(0x0029);
+  int10(0x0029);
   put_pixel(799, 599, 9, 100);
   const ScreenPicture p = capture();
   EXPECT_EQ(p.at(799, 599), 0x5555ffu);
@@ -168,7 +158,7 @@ TEST_F(PictureTest, HerculesPageThroughItsGeometry) {
 }
 
 TEST_F(PictureTest, PngRoundTrip) {
-  call(0x0012);
+  int10(0x0012);
   for (int c = 0; c < 16; ++c) put_pixel(c * 3, c, c);
   const ScreenPicture p = capture();
   const std::string path = ::testing::TempDir() + "pc_picture_roundtrip.png";

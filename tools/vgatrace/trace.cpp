@@ -117,9 +117,7 @@ class Replayer {
     if (!usage(w, 1, 1, "MODE")) return false;
     const auto m = arg(w[1], 0xff);
     if (!m) return false;
-    Regs r;
-    r.ax = static_cast<uint16_t>(*m);
-    intcall(0x10, r);
+    ::int10(static_cast<uint16_t>(*m));
     return true;
   }
 
@@ -131,12 +129,7 @@ class Replayer {
       if (!n) return false;
       v[i - 1] = static_cast<uint16_t>(*n);
     }
-    Regs r;
-    r.ax = v[0];
-    r.bx = v[1];
-    r.cx = v[2];
-    r.dx = v[3];
-    intcall(0x10, r);
+    const Regs r = ::int10(v[0], v[1], v[2], v[3]);
     out_ << "ax=" << hex(r.ax, 4) << " bx=" << hex(r.bx, 4) << " cx=" << hex(r.cx, 4)
          << " dx=" << hex(r.dx, 4) << "\n";
     return true;

@@ -22,6 +22,18 @@ Result replay(const std::string& trace) {
   return {status, out.str(), err.str()};
 }
 
+// Runs a shell command; its output and its exit status.
+Result shell(const std::string& command) {
+  Result r{-1, "", ""};
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 std::string file(const std::string& path) {
   std::ifstream f(path);
   std::stringstream s;
@@ -77,26 +89,16 @@ TEST(VgaTrace, BadLinesStopTheTraceWithTheirNumber) {
 TEST(VgaTrace, BinaryReplaysATraceFile) {
   const std::string dir = QM_SOURCE_DIR "/tools/vgatrace/testdata/";
   const std::string command = QM_BINARY_DIR "/vgatrace < " + dir + "write_modes.trace 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_EQ(out, file(dir + "write_modes.expected"));
+  const Result r = shell(command);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, file(dir + "write_modes.expected"));
 }
 
 TEST(VgaTrace, BinaryFailsOnAnUnknownCommand) {
   const std::string command = "printf 'mode 12\\nbogus\\n' | " QM_BINARY_DIR "/vgatrace 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
-  EXPECT_EQ(out, "vgatrace: line 2: unknown command 'bogus'\n");
+  const Result r = shell(command);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "vgatrace: line 2: unknown command 'bogus'\n");
 }
 
 }  // namespace
