@@ -8,10 +8,10 @@
 
 #include "config/fonts/fonts.h"
 #include "config/keyboard.h"
+#include "config/screentest.h"
 #include "hangul/drawstate.h"
 #include "hangul/frames.h"
 #include "hangul/johab_literal.h"
-#include "hangul/testing/video_fixture.h"
 #include "hangul/text.h"
 #include "pc/dos/exit.h"
 #include "pc/hw/hercules.h"
@@ -20,45 +20,23 @@
 
 namespace {
 
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void throwonexit(int status) {
-  throw ProgramEnded{status};
-}
+using screentest::ProgramEnded;
 
-const HANFONT koreanfont = {korean_font_data + korean_font_initials,
-                            korean_font_data + korean_font_medials,
-                            korean_font_data + korean_font_finals, 0};
-const ENGFONT englishfont = {english_font_data};
+const HANFONT builtinkorean = {korean_font_data + korean_font_initials,
+                               korean_font_data + korean_font_medials,
+                               korean_font_data + korean_font_finals, 0};
+const ENGFONT builtinenglish = {english_font_data};
 
-class Popup : public VideoTest {
+class Popup : public ScreenTest {
  protected:
-  void SetUp() override {
-    VideoTest::SetUp();
-    machine_reset();
-    set_exit_hook(throwonexit);
-  }
   void TearDown() override {
     popupallocator = std::malloc;
-    set_exit_hook(nullptr);
-    machine_reset();
-    VideoTest::TearDown();
+    ScreenTest::TearDown();
   }
   static void startadapter(bool hercules) {
     start(hercules ? VideoCard::hercules : VideoCard::vga, hercules ? MODE_SETHERC640 : 18);
-    hansetfont(&koreanfont);
-    hansetengfont(&englishfont);
-  }
-  static std::vector<uint32_t> videomemory() {
-    if (hanadapter == ADAPTER_HERCULES) return {herc.page.begin(), herc.page.end()};
-    return {vga.planes.begin(), vga.planes.end()};
-  }
-  static void paintscreen() {
-    for (uint32_t off = 0; off < 0x10000; ++off) {
-      vga.planes[off] = off * 0x9e3779b1u;
-      herc.page[off] = static_cast<uint8_t>(off * 7 + (off >> 8));
-    }
+    hansetfont(&builtinkorean);
+    hansetengfont(&builtinenglish);
   }
   // A box as the menus draw it: filled, a shadow one cell right and down, a frame, a title.
   static void drawmenubox(int16_t left, int16_t top, int16_t right, int16_t bottom) {
