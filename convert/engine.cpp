@@ -1,5 +1,6 @@
 #include "convert/engine.h"
 
+#include "convert/bytes.h"
 #include "convert/fatal.h"
 #include "convert/keywords.h"
 #include "convert/output.h"
@@ -11,28 +12,47 @@ int variablecount;
 
 namespace {
 
+// Bytes that reach the output as they stand in the text (blanks, operators, numbers,
+// strings, comments, and tokens whose output form is their own text) are not written one
+// token at a time: `unwritten` marks where the run of such bytes began, and the run is
+// written when a token with a different output form, or the end, is reached.
+const unsigned char* unwritten;
+
 // The output so far ends in a name or a keyword, so a word written right after it would
 // run into it.
 bool outputendsname;
 
-void writerange(const unsigned char* from, const unsigned char* to) {
-  writeout(from, static_cast<std::size_t>(to - from));
+void writeunwritten(const unsigned char* upto) {
+  writeout(unwritten, static_cast<std::size_t>(upto - unwritten));
+  unwritten = upto;
 }
 
-void writename(const char* text, std::size_t length) {
-  writeout(reinterpret_cast<const unsigned char*>(text), length);
+// Puts `length` bytes in place of the current token.
+void replacetoken(const unsigned char* text, std::size_t length) {
+  if (length == tokenlength && sameshort(text, tokenstart, length)) return;
+  writeunwritten(tokenstart);
+  writeout(text, length);
+  unwritten = scanpos;
 }
+
+const unsigned char* bytesof(const char* text) {
+  return reinterpret_cast<const unsigned char*>(text);
+}
+
+const unsigned char BLANK[COPY_SLACK] = {' '};
 
 // The "?" shorthand written out as a word gets a blank on each side where it would
 // otherwise join the name before it or the name, number or word after it.
-void writeshorthand(const char* word, std::size_t length) {
-  if (outputendsname) writeout(" ");
-  writename(word, length);
+void writeshorthand(std::size_t length) {
+  writeunwritten(tokenstart);
+  if (outputendsname) writeout(BLANK, 1);
+  writeout(bytesof(namebuf), length);
   outputendsname = true;
   if (continuesname(scanpos)) {
-    writeout(" ");
+    writeout(BLANK, 1);
     outputendsname = false;
   }
+  unwritten = scanpos;
 }
 
 // A keyword in the target language, or as it was read (English in lower case) with -v or
@@ -41,14 +61,21 @@ void writekeyword() {
   const bool shorthand = tokenbuf[0] == '?';
   const std::size_t n = variablesonly ? 0 : findcounterpart(tokengroup, namebuf, direction);
   if (n == 0) {
-    writeout(tokenbuf, tokenlength);
+    replacetoken(tokenbuf, tokenlength);
     outputendsname = !shorthand;
   } else if (shorthand) {
-    writeshorthand(namebuf, n);
+    writeshorthand(n);
   } else {
-    writename(namebuf, n);
+    replacetoken(bytesof(namebuf), n);
     outputendsname = true;
   }
+}
+
+bool hastwobyte(const unsigned char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] >= 0x80) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,9 +90,7 @@ void convertcommand() {
   ++commandcount;
   if (tokenbuf[0] != '\'') writekeyword();
   if (tokengroup == REM_GROUP) {
-    const unsigned char* from = scanpos;
     copytoeol();
-    writerange(from, scanpos);
     outputendsname = false;
   }
 }
@@ -73,27 +98,25 @@ void convertcommand() {
 void convertname() {
   ++variablecount;
   outputendsname = true;
-  if (direction == ENGLISH_TO_KOREAN || commandsonly) {
-    writeout(tokenbuf, tokenlength);
-    return;
-  }
-  writename(namebuf, romanizename(tokenbuf, tokenlength));
+  // Romanization changes only two-byte characters.
+  if (direction == ENGLISH_TO_KOREAN || commandsonly || !hastwobyte(tokenbuf, tokenlength)) return;
+  replacetoken(bytesof(namebuf), romanizename(tokenbuf, tokenlength));
 }
 
 int convertsource() {
   commandcount = variablecount = tokencount = 0;
   scanerror = NO_CONVERSION_ERROR;
   outputendsname = false;
-  scanpos = sourcetext;
+  scanpos = unwritten = sourcetext;
   if (checklinenumbers() != NO_CONVERSION_ERROR) return DUPLICATE_LINE_NUMBER;
   do {
     const unsigned char* start = scanpos;
     const TokenClass cls = nexttoken();
-    if (scanerror != NO_CONVERSION_ERROR) return scanerror;
-    if (tokenstart != start) {
-      writerange(start, tokenstart);
-      outputendsname = false;
+    if (scanerror != NO_CONVERSION_ERROR) {
+      writeunwritten(start);
+      return scanerror;
     }
+    outputendsname = outputendsname && tokenstart == start;
     switch (cls) {
       case TK_VARIABLE:
         convertname();
@@ -102,12 +125,12 @@ int convertsource() {
         convertcommand();
         break;
       default:
-        writerange(tokenstart, scanpos);
         outputendsname = false;
         break;
     }
     if (output.failed) return OUTPUT_WRITE_ERROR;
   } while (*scanpos != 0);
+  writeunwritten(scanpos);
   switch (closeoutput()) {
     case OUTPUT_CLOSED:
       return CONVERTED;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/bytes.h"
 #include "convert/fatal.h"
 
 KeywordIndex keywordindex;
@@ -44,15 +45,13 @@ std::uint16_t* allocateentries(std::size_t count) {
   return static_cast<std::uint16_t*>(allocate(count * sizeof(std::uint16_t)));
 }
 
-void buildbuckets(KeywordSubindex& s) {
-  s.bucketstart = allocateentries(INDEX_BUCKETS + 1);
-  s.bucketentry = allocateentries(s.count + 1);
-  for (int e = 0; e < s.count; ++e) ++s.bucketstart[bucketof(s.prefix[e], s.tailsum[e]) + 1];
-  for (int b = 0; b < INDEX_BUCKETS; ++b) s.bucketstart[b + 1] += s.bucketstart[b];
-  std::uint16_t fill[INDEX_BUCKETS];
-  std::memcpy(fill, s.bucketstart, sizeof fill);
+void fillslots(KeywordSubindex& s) {
+  constexpr unsigned mask = (1u << INDEX_SLOT_BITS) - 1;
   for (int e = 0; e < s.count; ++e) {
-    s.bucketentry[fill[bucketof(s.prefix[e], s.tailsum[e])]++] = static_cast<std::uint16_t>(e);
+    const std::uint32_t key = slotkey(s.prefix[e], s.tailsum[e]);
+    unsigned slot = slotof(key);
+    while (s.slots[slot].used) slot = (slot + 1) & mask;
+    s.slots[slot] = {key, s.row[e], 1};
   }
 }
 
@@ -82,7 +81,7 @@ void buildindex() {
   }
   for (KeywordSubindex& sub : keywordindex.sub) {
     sub.prefix[sub.count] = sub.row[sub.count] = sub.tailsum[sub.count] = INDEX_END;
-    buildbuckets(sub);
+    fillslots(sub);
   }
   keywordindex.built = true;
 }
@@ -96,14 +95,12 @@ std::uint16_t lookupkeyword(unsigned char* token, std::size_t length) {
   }
   if (length > KEYWORD_TEXT_MAX) return 0;
   const KeywordSubindex& sub = keywordindex.sub[subindexof(token, length)];
-  const std::uint16_t prefix = prefixof(token);
-  const std::uint16_t tailsum = tailsumof(token, length);
-  const int bucket = bucketof(prefix, tailsum);
-  for (int k = sub.bucketstart[bucket]; k < sub.bucketstart[bucket + 1]; ++k) {
-    const int e = sub.bucketentry[k];
-    if (sub.tailsum[e] != tailsum || sub.prefix[e] != prefix) continue;
-    const KeywordRow& row = keywordtable[sub.row[e]];
-    if (row.text[length] == 0 && std::memcmp(row.text, token, length) == 0) return row.group;
+  const std::uint32_t key = slotkey(prefixof(token), tailsumof(token, length));
+  constexpr unsigned mask = (1u << INDEX_SLOT_BITS) - 1;
+  for (unsigned slot = slotof(key); sub.slots[slot].used; slot = (slot + 1) & mask) {
+    if (sub.slots[slot].key != key) continue;
+    const KeywordRow& row = keywordtable[sub.slots[slot].row];
+    if (row.length == length && sameshort(rowbytes(row), token, length)) return row.group;
   }
   return 0;
 }
@@ -113,6 +110,7 @@ std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir) {
   const KeywordRow& row =
       keywordtable[dir == KOREAN_TO_ENGLISH ? COUNTERPARTS.english[g] : COUNTERPARTS.korean[g]];
   const std::size_t length = rowlength(row);
-  std::memcpy(out, row.text, length + 1);
+  copyshort(reinterpret_cast<unsigned char*>(out), rowbytes(row), length);
+  out[length] = 0;
   return length;
 }

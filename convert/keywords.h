@@ -16,8 +16,9 @@ inline constexpr std::size_t KEYWORD_TEXT_MAX = 16;
 
 struct KeywordRow {
   char text[KEYWORD_TEXT_MAX + 1];  // zero-terminated
-  std::uint16_t group;              // shared by the words of one group, never 0
-  constexpr std::string_view view() const { return {text}; }
+  std::uint8_t length;
+  std::uint16_t group;  // shared by the words of one group, never 0
+  constexpr std::string_view view() const { return {text, length}; }
 };
 
 namespace keywordbuild {
@@ -25,6 +26,8 @@ namespace keywordbuild {
 constexpr KeywordRow makerow(std::string_view text, std::uint16_t group) {
   KeywordRow row{};
   for (std::size_t i = 0; i < text.size() && i < KEYWORD_TEXT_MAX; ++i) row.text[i] = text[i];
+  row.length =
+      static_cast<std::uint8_t>(text.size() < KEYWORD_TEXT_MAX ? text.size() : KEYWORD_TEXT_MAX);
   row.group = group;
   return row;
 }
@@ -88,18 +91,25 @@ static_assert(PRINT_GROUP != 0 && REM_GROUP != 0);
 enum Subindex { SUB_ENGLISH, SUB_ENGLISH_DOLLAR, SUB_KOREAN, SUB_KOREAN_DOLLAR, SUBINDEXES };
 
 inline constexpr std::uint16_t INDEX_END = 0xffff;
-inline constexpr int INDEX_BUCKETS = 256;
+inline constexpr int INDEX_SLOT_BITS = 9;  // 512 slots for at most 158 entries
+
+// A slot of the lookup table: the entry's prefix and tail sum as one key, and its row.
+struct KeywordSlot {
+  std::uint32_t key;  // prefix | tailsum << 16
+  std::uint16_t row;
+  std::uint16_t used;
+};
 
 // Three parallel arrays, one entry per member row in table order and a closing entry of
-// 0xffff. The buckets group the entries by a hash of (prefix, tailsum), each bucket in
-// sub-index order, so that a lookup visits only the entries that can be candidates.
+// 0xffff. The slots hold the same entries hashed by (prefix, tailsum), inserted in entry
+// order, so that a lookup probes the candidates in the order the arrays list them and
+// stops at the first free slot instead of walking every entry.
 struct KeywordSubindex {
-  std::uint16_t* prefix;       // first two bytes, the first in the low half
-  std::uint16_t* row;          // position in keywordtable
-  std::uint16_t* tailsum;      // sum of the bytes from the third one on, modulo 65536
-  int count;                   // member rows, not counting the closing entry
-  std::uint16_t* bucketstart;  // INDEX_BUCKETS + 1 offsets into bucketentry
-  std::uint16_t* bucketentry;  // entry numbers, bucket by bucket
+  std::uint16_t* prefix;   // first two bytes, the first in the low half
+  std::uint16_t* row;      // position in keywordtable
+  std::uint16_t* tailsum;  // sum of the bytes from the third one on, modulo 65536
+  int count;               // member rows, not counting the closing entry
+  KeywordSlot slots[1 << INDEX_SLOT_BITS];
 };
 
 struct KeywordIndex {
@@ -125,17 +135,23 @@ constexpr std::uint16_t tailsumof(const unsigned char* text, std::size_t length)
   return static_cast<std::uint16_t>(sum);
 }
 
-constexpr int bucketof(std::uint16_t prefix, std::uint16_t tailsum) {
-  return static_cast<int>((prefix * 0x9e3779b1u ^ tailsum * 0x85ebca77u) >> 24);
+constexpr std::uint32_t slotkey(std::uint16_t prefix, std::uint16_t tailsum) {
+  return prefix | static_cast<std::uint32_t>(tailsum) << 16;
+}
+
+constexpr unsigned slotof(std::uint32_t key) {
+  return (key * 0x9e3779b1u) >> (32 - INDEX_SLOT_BITS);
 }
 
 // Builds keywordindex once; later calls do nothing.
 void buildindex();
 
 // The group of the token of `length` (at least 2) bytes, or 0. A token that begins with an
-// ASCII byte is lowered in place (A-Z only) and stays so.
+// ASCII byte is lowered in place (A-Z only) and stays so. Up to COPY_SLACK bytes past the
+// token may be read.
 std::uint16_t lookupkeyword(unsigned char* token, std::size_t length);
 
-// Copies the group's output word for `dir` into `out` (zero-terminated) and returns its
-// length; 0, with `out` empty, when the group has no word in that language.
+// Copies the group's output word for `dir` into `out` (zero-terminated; room for
+// KEYWORD_TEXT_MAX + 1 bytes) and returns its length; 0, with `out` empty, when the group
+// has no word in that language.
 std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "convert/engine.h"
 
@@ -46,8 +47,19 @@ std::uint16_t walklookup(std::string token) {
   return 0;
 }
 
-std::uint16_t lookup(std::string token) {
-  return lookupkeyword(reinterpret_cast<unsigned char*>(token.data()), token.size());
+// Looks the token up in a buffer with the slack that lookups may read; `token` gets the
+// lookup's lowered form.
+std::uint16_t lookup(std::string& token) {
+  std::vector<unsigned char> buffer(token.begin(), token.end());
+  buffer.resize(token.size() + COPY_SLACK);
+  const std::uint16_t group = lookupkeyword(buffer.data(), token.size());
+  token.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(token.size()));
+  return group;
+}
+
+std::uint16_t lookup(const std::string& token) {
+  std::string copy = token;
+  return lookup(copy);
 }
 
 TEST_F(Keywords, TableHasTheGroupsAndWordsOfTheDialect) {
@@ -166,8 +178,7 @@ TEST_F(Keywords, LookupMatchesWholeTokensIgnoringEnglishCase) {
   };
   for (const Case& c : cases) {
     std::string token(c.token);
-    const std::uint16_t group =
-        lookupkeyword(reinterpret_cast<unsigned char*>(token.data()), token.size());
+    const std::uint16_t group = lookup(token);
     EXPECT_EQ(group, c.group.empty() ? 0 : groupofword(c.group)) << c.token;
     EXPECT_EQ(token, c.after) << c.token;
   }

@@ -14,16 +14,21 @@ struct LineNumber {
 
 // Every line start but the first lies two bytes past a CR, so a text has at most this many.
 constexpr std::size_t MAX_LINES = SOURCE_TEXT_MAX / 2 + 1;
-constexpr std::size_t HASH_SLOTS = 1 << 16;
+constexpr std::size_t MAX_SLOTS = 1 << 16;  // twice MAX_LINES, rounded up to a power of two
+constexpr std::size_t FIRST_SLOTS = 1 << 10;
 
-struct HashSlot {
-  std::uint32_t generation;  // the slot is in use when this is the current run's
-  std::uint16_t line;
-};
+// Numbers of up to five digits without a leading zero (nearly all line numbers) are one
+// bit each in a bitmap by value; any other digit string goes to the hash table.
+constexpr std::size_t BITMAP_DIGITS = 5;
+constexpr std::size_t BITMAP_VALUES = 100000;
+std::uint64_t* seenvalues;
 
 LineNumber* linelist;
-HashSlot* linehash;
-std::uint32_t generation;
+std::size_t lines;
+// Open addressing over linelist: a slot holds a record's position plus one, 0 when free.
+// The table starts small and doubles when half full, so a short text touches little.
+std::uint16_t* linehash;
+std::size_t slotmask;
 
 std::uint32_t hashdigits(const unsigned char* p, std::size_t n) {
   std::uint32_t h = 2166136261u;
@@ -31,20 +36,43 @@ std::uint32_t hashdigits(const unsigned char* p, std::size_t n) {
   return h ^ h >> 16;
 }
 
-// Adds the number to linelist; false when it is already there.
-bool recordlinenumber(const unsigned char* digits, std::size_t n, std::size_t& lines) {
-  for (std::uint32_t slot = hashdigits(digits, n) % HASH_SLOTS;; slot = (slot + 1) % HASH_SLOTS) {
-    HashSlot& s = linehash[slot];
-    if (s.generation != generation) {
-      s.generation = generation;
-      s.line = static_cast<std::uint16_t>(lines);
-      linelist[lines++] = {static_cast<std::uint16_t>(digits - sourcetext),
-                           static_cast<std::uint16_t>(n)};
-      return true;
-    }
-    const LineNumber& known = linelist[s.line];
-    if (known.length == n && std::memcmp(sourcetext + known.offset, digits, n) == 0) return false;
+std::uint16_t* freeslot(const unsigned char* digits, std::size_t n) {
+  std::size_t slot = hashdigits(digits, n) & slotmask;
+  while (linehash[slot] != 0) {
+    const LineNumber& known = linelist[linehash[slot] - 1];
+    if (known.length == n && std::memcmp(sourcetext + known.offset, digits, n) == 0) return nullptr;
+    slot = (slot + 1) & slotmask;
   }
+  return &linehash[slot];
+}
+
+void growhash() {
+  slotmask = slotmask * 2 + 1;
+  std::memset(linehash, 0, (slotmask + 1) * sizeof(std::uint16_t));
+  for (std::size_t i = 0; i < lines; ++i) {
+    *freeslot(sourcetext + linelist[i].offset, linelist[i].length) =
+        static_cast<std::uint16_t>(i + 1);
+  }
+}
+
+// Adds the number to linelist; false when it is already there.
+bool recordlinenumber(const unsigned char* digits, std::size_t n) {
+  if (n <= BITMAP_DIGITS && (digits[0] != '0' || n == 1)) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < n; ++i) value = value * 10 + (digits[i] - '0');
+    std::uint64_t& word = seenvalues[value / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (value % 64);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+  std::uint16_t* slot = freeslot(digits, n);
+  if (slot == nullptr) return false;
+  linelist[lines++] = {static_cast<std::uint16_t>(digits - sourcetext),
+                       static_cast<std::uint16_t>(n)};
+  *slot = static_cast<std::uint16_t>(lines);
+  if (2 * lines > slotmask) growhash();
+  return true;
 }
 
 bool isdigit(unsigned char c) {
@@ -56,26 +84,26 @@ bool isdigit(unsigned char c) {
 int checklinenumbers() {
   if (linelist == nullptr) {
     linelist = static_cast<LineNumber*>(allocate(MAX_LINES * sizeof(LineNumber)));
-    linehash = static_cast<HashSlot*>(allocate(HASH_SLOTS * sizeof(HashSlot)));
+    linehash = static_cast<std::uint16_t*>(allocate(MAX_SLOTS * sizeof(std::uint16_t)));
+    seenvalues = static_cast<std::uint64_t*>(allocate(BITMAP_VALUES / 8 + 8));
   }
-  ++generation;
-  std::size_t lines = 0;
-  const unsigned char* end = sourcetext + sourcelength;
+  std::memset(seenvalues, 0, BITMAP_VALUES / 8 + 8);
+  lines = 0;
+  slotmask = FIRST_SLOTS - 1;
+  std::memset(linehash, 0, FIRST_SLOTS * sizeof(std::uint16_t));
   const unsigned char* p = sourcetext;
+  const unsigned char* end = sourcetext + sourcelength;
   for (;;) {
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == 0) return NO_CONVERSION_ERROR;
     if (isdigit(*p)) {
       const unsigned char* q = p;
       while (isdigit(*q)) ++q;
-      if (!recordlinenumber(p, static_cast<std::size_t>(q - p), lines))
-        return DUPLICATE_LINE_NUMBER;
+      if (!recordlinenumber(p, static_cast<std::size_t>(q - p))) return DUPLICATE_LINE_NUMBER;
       p = q;
     }
-    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-    if (cr == nullptr) return NO_CONVERSION_ERROR;
-    p = static_cast<const unsigned char*>(cr);
-    if (p[1] == 0) return NO_CONVERSION_ERROR;
+    p = static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (p == nullptr || p[1] == 0) return NO_CONVERSION_ERROR;
     p += 2;
   }
 }

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <string_view>
+
+#include "convert/bytes.h"
 
 // Takes flushed bytes; false when they could not be written.
 using OutputSink = bool (*)(const unsigned char* bytes, std::size_t count);
@@ -14,7 +15,7 @@ using OutputSink = bool (*)(const unsigned char* bytes, std::size_t count);
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 16;
 
 struct OutputBuffer {
-  unsigned char bytes[OUTPUT_BUFFER_SIZE];
+  unsigned char bytes[OUTPUT_BUFFER_SIZE + COPY_SLACK];
   std::size_t used;
   OutputSink sink;
   bool failed;  // a write failed; what follows is dropped
@@ -26,17 +27,14 @@ extern int outhandle;  // the descriptor the file sink writes to
 
 void writeoutslow(const unsigned char* bytes, std::size_t count);
 
+// Appends bytes to the output; up to COPY_SLACK bytes past them may be read.
 inline void writeout(const unsigned char* bytes, std::size_t count) {
   if (count <= OUTPUT_BUFFER_SIZE - output.used) {
-    std::memcpy(output.bytes + output.used, bytes, count);
+    copyshort(output.bytes + output.used, bytes, count);
     output.used += count;
     return;
   }
   writeoutslow(bytes, count);
-}
-
-inline void writeout(std::string_view text) {
-  writeout(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 // Hands the buffered bytes to the sink; false once any write has failed.

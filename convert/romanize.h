@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/bytes.h"
 #include "convert/source.h"
 
 inline constexpr std::size_t SYLLABLE_LATIN_MAX = 7;  // "Kh" + "wae" + "ng"
 
-// Room for the romanized form of any name the text can hold, or any keyword, and for the
-// eight bytes that the last Latin piece is copied with.
-inline constexpr std::size_t NAMEBUF_SIZE = SOURCE_TEXT_MAX / 2 * SYLLABLE_LATIN_MAX + 2 + 8;
+// Room for the romanized form of any name the text can hold, or any keyword, and the
+// slack of short copies.
+inline constexpr std::size_t NAMEBUF_SIZE =
+    SOURCE_TEXT_MAX / 2 * SYLLABLE_LATIN_MAX + 2 + COPY_SLACK;
 
 extern char* namebuf;
 

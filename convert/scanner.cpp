@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/bytes.h"
 #include "convert/keywords.h"
 
 const unsigned char* scanpos;
@@ -46,6 +47,12 @@ constexpr std::array<Start, 256> STARTS = [] {
   return t;
 }();
 
+constexpr std::array<unsigned char, 256> BLANK_BYTE = [] {
+  std::array<unsigned char, 256> t{};
+  t[' '] = t['\t'] = 1;
+  return t;
+}();
+
 constexpr std::array<bool, 256> NUMBER_BYTE = [] {
   std::array<bool, 256> t{};
   for (int c = '0'; c <= '9'; ++c) t[c] = true;
@@ -53,48 +60,57 @@ constexpr std::array<bool, 256> NUMBER_BYTE = [] {
   return t;
 }();
 
-TokenClass take(const unsigned char* end, TokenClass cls) {
+[[gnu::always_inline]] inline TokenClass take(const unsigned char* end, TokenClass cls) {
   tokenlength = static_cast<std::size_t>(end - tokenstart);
-  std::memcpy(tokenbuf, tokenstart, tokenlength);
+  copyshort(tokenbuf, tokenstart, tokenlength);
   tokenbuf[tokenlength] = 0;
   scanpos = end;
   return cls;
 }
 
 TokenClass scanstring(const unsigned char* p) {
-  std::size_t length = 0;
-  const unsigned char* q = p + 1;
-  for (;;) {
-    const unsigned char c = *q;
-    if (c == 0 || c == '"' || c == '\r') break;
-    tokenbuf[length++] = c;
+  const unsigned char* contents = p + 1;
+  const unsigned char* q = contents;
+  while (*q != 0 && *q != '"' && *q != '\r' &&
+         q - contents < static_cast<std::ptrdiff_t>(STRING_LIMIT)) {
     ++q;
-    if (length == STRING_LIMIT) {
-      scanerror = STRING_TOO_LONG;
-      break;
-    }
   }
-  tokenbuf[length] = 0;
-  tokenlength = length;
-  if (scanerror == NO_CONVERSION_ERROR) {
-    if (*q == '\r') scanerror = STRING_OPEN_AT_CR;
-    if (*q == 0) scanerror = STRING_OPEN_AT_END;
+  tokenlength = static_cast<std::size_t>(q - contents);
+  copyshort(tokenbuf, contents, tokenlength);
+  tokenbuf[tokenlength] = 0;
+  if (tokenlength == STRING_LIMIT) {
+    scanerror = STRING_TOO_LONG;
+  } else if (*q == '\r') {
+    scanerror = STRING_OPEN_AT_CR;
+  } else if (*q == 0) {
+    scanerror = STRING_OPEN_AT_END;
+  } else {
+    ++q;
   }
-  scanpos = scanerror == NO_CONVERSION_ERROR ? q + 1 : q;
+  scanpos = q;
   return TK_STRING;
 }
+
+constexpr std::array<bool, 256> TYPE_MARK = [] {
+  std::array<bool, 256> t{};
+  t['#'] = t['!'] = t['%'] = true;
+  return t;
+}();
 
 // Names that cannot be keywords skip the lookup: one byte long, ending in a type mark
 // other than "$", or a letter with "$".
 TokenClass classify() {
   const std::size_t n = tokenlength;
   const unsigned char last = tokenbuf[n - 1];
-  if (n == 1 || last == '#' || last == '!' || last == '%' || (n == 2 && last == '$')) {
+  if (n == 1 || TYPE_MARK[last] || (n == 2 && last == '$')) {
     return TK_VARIABLE;
   }
   const std::uint16_t group = lookupkeyword(tokenbuf, n);
   if (group == 0) {
-    std::memcpy(tokenbuf, tokenstart, n);  // the name keeps its letters' case
+    if (tokenbuf[0] < 0x80) {  // the name keeps its letters' case
+      copyshort(tokenbuf, tokenstart, n);
+      tokenbuf[n] = 0;
+    }
     return TK_VARIABLE;
   }
   tokengroup = group;
@@ -106,7 +122,7 @@ TokenClass scanname(const unsigned char* p) {
   for (;;) {
     if (NAME_BYTE[*q]) {
       ++q;
-    } else if (startstwobyte(q)) {
+    } else if (*q >= 0x80 && q[1] >= 0x20) {
       q += 2;
     } else {
       break;
@@ -124,11 +140,9 @@ TokenClass nexttoken() {
   ++tokencount;
   tokengroup = 0;
   const unsigned char* p = scanpos;
-  if (*p == 0) {
-    tokenstart = p;
-    return take(p, TK_DELIM);
-  }
-  while (*p == ' ' || *p == '\t') ++p;
+  // Most tokens follow one blank or none: the first step needs no branch.
+  p += BLANK_BYTE[*p];
+  while (BLANK_BYTE[*p]) ++p;
   tokenstart = p;
   switch (STARTS[*p]) {
     case START_COMMENT:
@@ -156,7 +170,9 @@ TokenClass nexttoken() {
     case START_OTHER:
       break;
   }
-  if (*p == 0) return take(p, TK_NONE);
+  // At the end of the text: an empty text gives an empty delimiter, blanks before the end
+  // give no token.
+  if (*p == 0) return take(p, p == scanpos ? TK_DELIM : TK_NONE);
   return take(p + 1, TK_DELIM);
 }
 

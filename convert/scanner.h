@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/bytes.h"
 #include "convert/source.h"
 
 enum TokenClass {
@@ -26,8 +27,8 @@ enum ConversionError {
 };
 inline constexpr int NO_CONVERSION_ERROR = -1;
 
-inline constexpr std::size_t STRING_LIMIT = 512;           // a literal's contents stay below this
-inline constexpr std::size_t TOKENBUF_SIZE = SOURCE_SIZE;  // any token of the text fits
+inline constexpr std::size_t STRING_LIMIT = 512;  // a literal's contents stay below this
+inline constexpr std::size_t TOKENBUF_SIZE = SOURCE_SIZE + COPY_SLACK;  // any token fits
 
 extern const unsigned char* scanpos;
 extern const unsigned char* tokenstart;  // where the current token begins in the text

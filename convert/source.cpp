@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "convert/bytes.h"
 #include "convert/fatal.h"
 
 unsigned char* sourcetext;
@@ -13,7 +14,7 @@ std::size_t sourcelength;
 
 void allocatesource() {
   if (sourcetext != nullptr) return;
-  sourcetext = static_cast<unsigned char*>(std::calloc(SOURCE_SIZE, 1));
+  sourcetext = static_cast<unsigned char*>(std::calloc(SOURCE_SIZE + COPY_SLACK, 1));
   if (sourcetext == nullptr) fail("Not enough memory...\n\n");
 }
 

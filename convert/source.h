@@ -7,7 +7,7 @@ inline constexpr std::size_t SOURCE_SIZE = 65520;  // the text and its terminati
 inline constexpr std::size_t SOURCE_TEXT_MAX = SOURCE_SIZE - 1;
 inline constexpr unsigned char END_MARK = 0x1a;  // Ctrl-Z: the text ends before it
 
-extern unsigned char* sourcetext;
+extern unsigned char* sourcetext;  // SOURCE_SIZE bytes and COPY_SLACK more, all zero at first
 extern std::size_t sourcelength;
 
 // Allocates sourcetext once; ends the program with "Not enough memory...\n\n" on failure.

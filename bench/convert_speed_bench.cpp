@@ -1,0 +1,158 @@
+// qmcnv's speed on a Korean source of the largest size it takes (65,519 bytes): the
+// conversion in-process, and the whole program against cat of the same file.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/engine.h"
+#include "convert/output.h"
+#include "convert/settings.h"
+#include "convert/source.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The example program's lines, renumbered so that no line number repeats, until the text
+// is exactly as long as the text buffer allows; a comment line fills the rest.
+std::string koreansource() {
+  const std::string example = readfile(std::string(QM_SOURCE_DIR) + "/examples/grades.bas");
+  std::vector<std::string> bodies;
+  for (std::size_t at = 0; at < example.size();) {
+    const std::size_t end = example.find("\r\n", at);
+    const std::string line = example.substr(at, end - at);
+    bodies.push_back(line.substr(line.find(' ')));
+    at = end + 2;
+  }
+  std::string text;
+  for (int number = 1;; ++number) {
+    const std::string line = std::to_string(number) + bodies[number % bodies.size()] + "\r\n";
+    const std::string filler = std::to_string(number) + " '";
+    if (text.size() + line.size() + filler.size() + 2 > SOURCE_TEXT_MAX) {
+      text += filler + std::string(SOURCE_TEXT_MAX - text.size() - filler.size() - 2, '-') + "\r\n";
+      return text;
+    }
+    text += line;
+  }
+}
+
+std::size_t sunk;
+bool sink(const unsigned char*, std::size_t count) {
+  sunk += count;
+  return true;
+}
+
+std::string converted(const std::string& text, Direction dir) {
+  static std::string out;
+  out.clear();
+  prepareconverter();
+  loadsource(text.data(), text.size());
+  direction = dir;
+  useoutputsink([](const unsigned char* b, std::size_t n) {
+    out.append(reinterpret_cast<const char*>(b), n);
+    return true;
+  });
+  convertsource();
+  return out;
+}
+
+void runconversion(benchmark::State& state, const std::string& text, Direction dir) {
+  prepareconverter();
+  if (loadsource(text.data(), text.size()) != SOURCE_TAKEN) {
+    state.SkipWithError("source not taken");
+    return;
+  }
+  direction = dir;
+  commandsonly = variablesonly = false;
+  for (auto _ : state) {
+    useoutputsink(sink);
+    if (convertsource() != CONVERTED) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_KoreanToEnglish(benchmark::State& state) {
+  static const std::string text = koreansource();
+  runconversion(state, text, KOREAN_TO_ENGLISH);
+}
+BENCHMARK(BM_KoreanToEnglish);
+
+void BM_EnglishToKorean(benchmark::State& state) {
+  static const std::string text =
+      converted(koreansource(), KOREAN_TO_ENGLISH).substr(0, SOURCE_TEXT_MAX);
+  runconversion(state, text.substr(0, text.rfind("\r\n") + 2), ENGLISH_TO_KOREAN);
+}
+BENCHMARK(BM_EnglishToKorean);
+
+const std::string& sourcefile() {
+  static const std::string path = [] {
+    std::string dir =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qmcnv-bench-XXXXXX";
+    if (::mkdtemp(dir.data()) == nullptr) return std::string();
+    const std::string file = dir + "/korean.bas";
+    std::ofstream(file, std::ios::binary) << koreansource();
+    return file;
+  }();
+  return path;
+}
+
+// Runs the program with standard output and standard error thrown away.
+bool spawn(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  std::vector<std::string> copies(args);
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+void runprocess(benchmark::State& state, const std::vector<std::string>& args) {
+  if (sourcefile().empty() || ::access(args[0].c_str(), X_OK) != 0) {
+    state.SkipWithError("needs the source file and the program");
+    return;
+  }
+  for (auto _ : state) {
+    if (!spawn(args)) state.SkipWithError("the program failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SOURCE_TEXT_MAX));
+}
+
+void BM_ProcessQmcnv(benchmark::State& state) {
+  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", sourcefile()});
+}
+BENCHMARK(BM_ProcessQmcnv)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessCat(benchmark::State& state) {
+  runprocess(state, {"/bin/cat", sourcefile()});
+}
+BENCHMARK(BM_ProcessCat)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
