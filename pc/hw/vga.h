@@ -16,10 +16,13 @@
 //   7 Colour Don't Care  ....3210  planes read mode 1 compares
 //   8 Bit Mask           76543210  bits that come from the ALU (1) or the latches (0)
 // Sequencer, index at 3C4h, data at 3C5h:
-//   0 Reset ......sa, 1 Clocking Mode ..s.dc.8 (s: screen off), 2 Map Mask ....3210 (planes a
-//   CPU write reaches), 3 Character Map Select, 4 Memory Mode ....co.. (kept, not applied).
+//   0 Reset               ......sa
+//   1 Clocking Mode       ..sfdl.8  s: screen off (the picture goes black); f, d, l: shift
+//                                   and clock settings, kept
+//   2 Map Mask            ....3210  the planes a CPU write reaches
+//   3 Character Map Select, 4 Memory Mode ....coe. (chain 4, odd/even: kept, not applied)
 // Attribute controller at 3C0h (index and data through one flip-flop, which a read of 3DAh
-// puts back to index; data reads at 3C1h). Index byte ..pi iiii: p set means the display
+// puts back to index; data reads at 3C1h). Index byte ..piiiii: p set means the display
 // uses the palette, and palette registers 00h-0Fh then ignore writes.
 //   00h-0Fh palette ..543210 (the DAC index of colour n)
 //   10h Mode Control sep.blmg  g graphics, m mono, l line graphics, b blink, p panning,
