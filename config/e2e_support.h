@@ -65,7 +65,7 @@ class Child {
     for (char** e = environ; *e; ++e) {
       const std::string s = *e;
       if (s.rfind("QMCFG_", 0) == 0 || s.rfind("DISPLAY=", 0) == 0 ||
-          s.rfind("WAYLAND_DISPLAY=", 0) == 0)
+          s.rfind("WAYLAND_DISPLAY=", 0) == 0 || env.count(s.substr(0, s.find('='))))
         continue;
       envs.push_back(s);
     }
