@@ -47,7 +47,7 @@ class VirtualDisplay {
 
 using WindowRun = QmcfgTest;
 
-TEST_F(WindowRun, KeysSentToTheWindowSetAColourAndTheHelpDirectoryAndSave) {
+TEST_F(WindowRun, KeysSentToTheWindowSetAColourAndAKoreanHelpDirectoryAndSave) {
   const std::string xvfb = findprogram("Xvfb"), xdotool = findprogram("xdotool");
   if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
   VirtualDisplay x;
@@ -76,13 +76,14 @@ TEST_F(WindowRun, KeysSentToTheWindowSetAColourAndTheHelpDirectoryAndSave) {
   EXPECT_EQ(xdo({"key", "--delay", "150", "c", "u", "m", "b", "Home", "Return", "Escape", "Escape",
                  "Escape", "h"}),
             0);
-  EXPECT_EQ(xdo({"type", "--delay", "150", "D:\\HELP"}), 0);
+  EXPECT_EQ(xdo({"type", "--delay", "150", "D:\\도움말"}), 0);
   EXPECT_EQ(xdo({"key", "--delay", "150", "Return", "s"}), 0);
   const Outcome o = qmcfg.wait(std::chrono::seconds(30));
   ASSERT_EQ(o.status, 0) << o.stderrtext;
   std::vector<uint8_t> colours = vgadefaults();
   colours[0] = 0x00;
-  EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\HELP\\", colours));
+  // Hangul typed as text arrives as the Johab bytes of each syllable.
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\" + johabof("도움말") + "\\", colours));
 }
 
 }  // namespace

@@ -149,6 +149,16 @@ TEST_F(ProgramTest, QuitAnsweredYesLeavesThroughTheExitSequenceWritingNothing) {
   }
 }
 
+TEST_F(ProgramTest, ClosingTheWindowCancelsWithoutWriting) {
+  hookbreak();
+  configdata.mainmenu[0] = 0x12;
+  EXPECT_EQ(endstatus(closeprogram), 0);
+  EXPECT_FALSE(ingraphics());
+  EXPECT_NE(getvector(0x1b), breakhandler);
+  EXPECT_FALSE(exists("qm.cfg"));
+  EXPECT_FALSE(exists("qm.$$$"));
+}
+
 TEST_F(ProgramTest, AFailedSaveIsShownAndTheProgramStaysWithItsSettings) {
   makefile("qm.cfg", "old");
   chmod(host("qm.cfg").c_str(), 0444);
