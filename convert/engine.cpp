@@ -43,10 +43,10 @@ const unsigned char BLANK[COPY_SLACK] = {' '};
 
 // The "?" shorthand written out as a word gets a blank on each side where it would
 // otherwise join the name before it or the name, number or word after it.
-void writeshorthand(std::size_t length) {
+void writeshorthand(const KeywordRow& word) {
   writeunwritten(tokenstart);
   if (outputendsname) writeout(BLANK, 1);
-  writeout(bytesof(namebuf), length);
+  writeout(bytesof(word.text), word.length);
   outputendsname = true;
   if (continuesname(scanpos)) {
     writeout(BLANK, 1);
@@ -55,18 +55,19 @@ void writeshorthand(std::size_t length) {
   unwritten = scanpos;
 }
 
-// A keyword in the target language, or as it was read (English in lower case) with -v or
-// when its group has no word in that language.
+// A keyword in the target language (the word findcounterpart gives, taken straight from
+// its row), or as it was read (English in lower case) with -v or when its group has no
+// word in that language.
 void writekeyword() {
   const bool shorthand = tokenbuf[0] == '?';
-  const std::size_t n = variablesonly ? 0 : findcounterpart(tokengroup, namebuf, direction);
-  if (n == 0) {
+  const KeywordRow& word = counterpartrow(variablesonly ? 0 : tokengroup, direction);
+  if (word.length == 0) {
     replacetoken(tokenbuf, tokenlength);
     outputendsname = !shorthand;
   } else if (shorthand) {
-    writeshorthand(n);
+    writeshorthand(word);
   } else {
-    replacetoken(bytesof(namebuf), n);
+    replacetoken(bytesof(word.text), word.length);
     outputendsname = true;
   }
 }
@@ -112,10 +113,6 @@ int convertsource() {
   do {
     const unsigned char* start = scanpos;
     const TokenClass cls = nexttoken();
-    if (scanerror != NO_CONVERSION_ERROR) {
-      writeunwritten(start);
-      return scanerror;
-    }
     outputendsname = outputendsname && tokenstart == start;
     switch (cls) {
       case TK_VARIABLE:
@@ -124,11 +121,19 @@ int convertsource() {
       case TK_COMMAND:
         convertcommand();
         break;
+      case TK_STRING:
+        if (scanerror != NO_CONVERSION_ERROR) {
+          writeunwritten(start);
+          return scanerror;
+        }
+        [[fallthrough]];
       default:
+        // Names and keywords are written between such tokens, so a failed write is
+        // noticed here soon enough.
+        if (output.failed) return OUTPUT_WRITE_ERROR;
         outputendsname = false;
         break;
     }
-    if (output.failed) return OUTPUT_WRITE_ERROR;
   } while (*scanpos != 0);
   writeunwritten(scanpos);
   switch (closeoutput()) {

@@ -41,6 +41,23 @@ consteval Counterparts counterparts() {
 
 constexpr Counterparts COUNTERPARTS = counterparts();
 
+// The first two bytes of every word, one bit each: most names that are no keyword are
+// told apart by them alone, before their tail sum is added up.
+using PrefixBits = std::array<std::uint64_t, 65536 / 64>;
+
+consteval PrefixBits prefixbits() {
+  PrefixBits bits{};
+  for (int r = 0; r < KEYWORD_ROWS; ++r) {
+    const auto b0 = static_cast<unsigned char>(keywordtable[r].text[0]);
+    const auto b1 = static_cast<unsigned char>(keywordtable[r].text[1]);
+    const unsigned prefix = b0 | b1 << 8;
+    bits[prefix / 64] |= std::uint64_t{1} << (prefix % 64);
+  }
+  return bits;
+}
+
+constexpr PrefixBits KEYWORD_PREFIXES = prefixbits();
+
 std::uint16_t* allocateentries(std::size_t count) {
   return static_cast<std::uint16_t*>(allocate(count * sizeof(std::uint16_t)));
 }
@@ -94,8 +111,10 @@ std::uint16_t lookupkeyword(unsigned char* token, std::size_t length) {
     }
   }
   if (length > KEYWORD_TEXT_MAX) return 0;
+  const std::uint16_t prefix = prefixof(token);
+  if ((KEYWORD_PREFIXES[prefix / 64] >> (prefix % 64) & 1) == 0) return 0;
   const KeywordSubindex& sub = keywordindex.sub[subindexof(token, length)];
-  const std::uint32_t key = slotkey(prefixof(token), tailsumof(token, length));
+  const std::uint32_t key = slotkey(prefix, tailsumof(token, length));
   constexpr unsigned mask = (1u << INDEX_SLOT_BITS) - 1;
   for (unsigned slot = slotof(key); sub.slots[slot].used; slot = (slot + 1) & mask) {
     if (sub.slots[slot].key != key) continue;
@@ -105,12 +124,14 @@ std::uint16_t lookupkeyword(unsigned char* token, std::size_t length) {
   return 0;
 }
 
-std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir) {
+const KeywordRow& counterpartrow(std::uint16_t group, Direction dir) {
   const int g = group <= KEYWORD_GROUPS ? group : 0;
-  const KeywordRow& row =
-      keywordtable[dir == KOREAN_TO_ENGLISH ? COUNTERPARTS.english[g] : COUNTERPARTS.korean[g]];
-  const std::size_t length = rowlength(row);
-  copyshort(reinterpret_cast<unsigned char*>(out), rowbytes(row), length);
-  out[length] = 0;
-  return length;
+  return keywordtable[dir == KOREAN_TO_ENGLISH ? COUNTERPARTS.english[g] : COUNTERPARTS.korean[g]];
+}
+
+std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir) {
+  const KeywordRow& row = counterpartrow(group, dir);
+  copyshort(reinterpret_cast<unsigned char*>(out), rowbytes(row), row.length);
+  out[row.length] = 0;
+  return row.length;
 }

@@ -155,3 +155,6 @@ std::uint16_t lookupkeyword(unsigned char* token, std::size_t length);
 // KEYWORD_TEXT_MAX + 1 bytes) and returns its length; 0, with `out` empty, when the group
 // has no word in that language.
 std::size_t findcounterpart(std::uint16_t group, char* out, Direction dir);
+
+// The row findcounterpart copies from: the end row, with empty text, for none.
+const KeywordRow& counterpartrow(std::uint16_t group, Direction dir);

@@ -56,10 +56,8 @@ void growhash() {
 }
 
 // Adds the number to linelist; false when it is already there.
-bool recordlinenumber(const unsigned char* digits, std::size_t n) {
+bool recordlinenumber(const unsigned char* digits, std::size_t n, std::uint32_t value) {
   if (n <= BITMAP_DIGITS && (digits[0] != '0' || n == 1)) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < n; ++i) value = value * 10 + (digits[i] - '0');
     std::uint64_t& word = seenvalues[value / 64];
     const std::uint64_t bit = std::uint64_t{1} << (value % 64);
     if ((word & bit) != 0) return false;
@@ -98,8 +96,12 @@ int checklinenumbers() {
     if (*p == 0) return NO_CONVERSION_ERROR;
     if (isdigit(*p)) {
       const unsigned char* q = p;
-      while (isdigit(*q)) ++q;
-      if (!recordlinenumber(p, static_cast<std::size_t>(q - p))) return DUPLICATE_LINE_NUMBER;
+      std::uint32_t value = 0;  // of the first digits, as many as the bitmap takes
+      for (; isdigit(*q); ++q) {
+        if (q - p < static_cast<std::ptrdiff_t>(BITMAP_DIGITS)) value = value * 10 + (*q - '0');
+      }
+      if (!recordlinenumber(p, static_cast<std::size_t>(q - p), value))
+        return DUPLICATE_LINE_NUMBER;
       p = q;
     }
     p = static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));

@@ -18,28 +18,31 @@ constexpr Latin latin(std::string_view s) {
   return l;
 }
 
-using LatinTable = Latin[32];
-
-struct Tables {
-  LatinTable initial, medial, vowelinitial, final;
-};
-
 // A syllable that begins with its vowel shows the vowel capitalised and followed by "h",
 // so that every syllable still starts with a capital.
-constexpr Latin vowelinitial(std::string_view vowel) {
-  Latin l = latin(vowel);
-  if (l.text[0] >= 'a' && l.text[0] <= 'z') l.text[0] = static_cast<char>(l.text[0] - 32);
-  l.text[l.length++] = 'h';
+constexpr Latin head(unsigned initial, unsigned medial) {
+  Latin l = latin(initialtable[initial]);
+  const std::string_view vowel = medialtable[medial];
+  for (std::size_t i = 0; i < vowel.size(); ++i) l.text[l.length++] = vowel[i];
+  if (initial == VOWEL_INITIAL) {
+    if (l.text[0] >= 'a' && l.text[0] <= 'z') l.text[0] = static_cast<char>(l.text[0] - 32);
+    l.text[l.length++] = 'h';
+  }
   return l;
 }
 
+// The initial and medial together come from one table of 32 x 32 heads; the final from
+// its own table.
+struct Tables {
+  Latin heads[32 * 32];
+  Latin finals[32];
+};
+
 constexpr Tables maketables() {
   Tables t{};
-  for (int i = 0; i < 32; ++i) {
-    t.initial[i] = latin(initialtable[i]);
-    t.medial[i] = latin(medialtable[i]);
-    t.vowelinitial[i] = vowelinitial(medialtable[i]);
-    t.final[i] = latin(finaltable[i]);
+  for (unsigned i = 0; i < 32; ++i) {
+    for (unsigned m = 0; m < 32; ++m) t.heads[i * 32 + m] = head(i, m);
+    t.finals[i] = latin(finaltable[i]);
   }
   return t;
 }
@@ -54,12 +57,10 @@ char* append(char* out, const Latin& l) {
 }  // namespace
 
 char* romanize(char* out, unsigned char b1, unsigned char b2) {
-  const unsigned initial = (b1 >> 2) & 0x1f;
-  const unsigned medial = ((b1 & 0x03) << 3) | (b2 >> 5);
+  // b1 b2 = 1 iiiii mm mmm fffff: the ten bits after the first are initial * 32 + medial.
+  const unsigned initialmedial = (b1 << 3 | b2 >> 5) & 0x3ff;
   const unsigned final = b2 & 0x1f;
-  out = append(out, TABLES.initial[initial]);
-  out = append(out, initial == VOWEL_INITIAL ? TABLES.vowelinitial[medial] : TABLES.medial[medial]);
-  return append(out, TABLES.final[final]);
+  return append(append(out, TABLES.heads[initialmedial]), TABLES.finals[final]);
 }
 
 std::size_t romanizename(const unsigned char* name, std::size_t length) {

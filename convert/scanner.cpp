@@ -47,12 +47,6 @@ constexpr std::array<Start, 256> STARTS = [] {
   return t;
 }();
 
-constexpr std::array<unsigned char, 256> BLANK_BYTE = [] {
-  std::array<unsigned char, 256> t{};
-  t[' '] = t['\t'] = 1;
-  return t;
-}();
-
 constexpr std::array<bool, 256> NUMBER_BYTE = [] {
   std::array<bool, 256> t{};
   for (int c = '0'; c <= '9'; ++c) t[c] = true;
@@ -134,27 +128,14 @@ TokenClass scanname(const unsigned char* p) {
   return classify();
 }
 
-}  // namespace
-
-TokenClass nexttoken() {
-  ++tokencount;
-  tokengroup = 0;
-  const unsigned char* p = scanpos;
-  // Most tokens follow one blank or none: the first step needs no branch.
-  p += BLANK_BYTE[*p];
-  while (BLANK_BYTE[*p]) ++p;
-  tokenstart = p;
-  switch (STARTS[*p]) {
+// The tokens that are not names or delimiters, and the end of the text.
+TokenClass scanrest(const unsigned char* p, Start start) {
+  switch (start) {
     case START_COMMENT:
       tokengroup = REM_GROUP;
       take(p + 1, TK_COMMAND);
       scanpos = p;
       return TK_COMMAND;
-    case START_LINE_END:
-      return take(p + 1 + (p[1] == '\n' || p[1] == ':'), TK_DELIM);
-    case START_COLON:
-    case START_OPERATOR:
-      return take(p + 1, TK_DELIM);
     case START_SHORTHAND:
       tokengroup = PRINT_GROUP;
       return take(p + 1, TK_COMMAND);
@@ -165,15 +146,38 @@ TokenClass nexttoken() {
       while (NUMBER_BYTE[*q]) ++q;
       return take(q, TK_NUMBER);
     }
-    case START_NAME:
-      return scanname(p);
-    case START_OTHER:
+    default:
       break;
   }
   // At the end of the text: an empty text gives an empty delimiter, blanks before the end
   // give no token.
   if (*p == 0) return take(p, p == scanpos ? TK_DELIM : TK_NONE);
   return take(p + 1, TK_DELIM);
+}
+
+}  // namespace
+
+TokenClass nexttoken() {
+  ++tokencount;
+  tokengroup = 0;
+  const unsigned char* p = scanpos;
+  // Most tokens follow one blank or none: the first step needs no branch.
+  p += *p == ' ' || *p == '\t';
+  while (*p == ' ' || *p == '\t') ++p;
+  tokenstart = p;
+  // Names and delimiters are most tokens: tested one by one, in this order, they are
+  // predicted better than one jump through a table of all the cases.
+  switch (const Start start = STARTS[*p]; start) {
+    case START_NAME:
+      return scanname(p);
+    case START_OPERATOR:
+    case START_COLON:
+      return take(p + 1, TK_DELIM);
+    case START_LINE_END:
+      return take(p + 1 + (p[1] == '\n' || p[1] == ':'), TK_DELIM);
+    default:
+      return scanrest(p, start);
+  }
 }
 
 void copytoeol() {
