@@ -1,5 +1,6 @@
 #include "pc/dos/exit.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/configfile.h"
@@ -44,6 +45,13 @@ void leaveprogram() {
 
 void closeprogram() {
   leaveprogram();
+}
+
+void outofmemory() {
+  unhookbreak();
+  hanclosegraph();
+  std::fputs("qmcfg: out of memory\n", stderr);
+  dos_exit(kOutOfMemoryStatus);
 }
 
 void quitprogram() {

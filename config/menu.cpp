@@ -12,7 +12,6 @@
 #include "hangul/frames.h"
 #include "hangul/johab_literal.h"
 #include "hangul/text.h"
-#include "pc/dos/exit.h"
 
 namespace {
 
@@ -212,11 +211,7 @@ uint8_t* saveregion(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   const Rect r = onscreen(left, top, right, bottom);
   auto* buffer =
       static_cast<uint8_t*>(regionallocator(hanimagesize(r.left, r.top, r.right, r.bottom)));
-  if (!buffer) {
-    unhookbreak();
-    hanclosegraph();
-    dos_exit(0);
-  }
+  if (!buffer) outofmemory();
   hangetimage(r.left, r.top, r.right, r.bottom, buffer);
   return buffer;
 }

@@ -77,7 +77,7 @@ int16_t hotkeyindex(const char* text, char key);
 int16_t hotkeyitem(const MenuRecord& menu, int16_t key);
 
 // Copies the cell rectangle, clipped to the screen, into a new buffer. When the buffer cannot be
-// allocated the program ends (text mode, Ctrl-Break unhooked, status 0).
+// allocated the program ends through outofmemory().
 uint8_t* saveregion(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Puts the buffer back on the same rectangle (clipped alike) and frees it.
 void restoreregion(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* buffer);

@@ -353,7 +353,7 @@ TEST_F(Menus, RegionOutOfMemoryEndsTheProgramInTextMode) {
   } catch (const screentest::ProgramEnded& e) {
     status = e.status;
   }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, kOutOfMemoryStatus);
   EXPECT_EQ(getvector(0x1b), nullptr);  // as before hookbreak
   Regs r;
   r.ax = 0x0f00;

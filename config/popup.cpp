@@ -3,23 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/keyboard.h"
+#include "config/program.h"
 #include "hangul/display.h"
 #include "hangul/frames.h"
 #include "hangul/text.h"
-#include "pc/dos/exit.h"
 
 void* (*popupallocator)(std::size_t bytes) = std::malloc;
 
 namespace {
 
 constexpr int16_t shadowcolour = 0, framecolour = 15;
-
-[[noreturn]] void outofmemory() {
-  unhookbreak();
-  hanclosegraph();
-  dos_exit(0);
-}
 
 }  // namespace
 

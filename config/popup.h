@@ -19,7 +19,7 @@ extern void* (*popupallocator)(std::size_t bytes);
 
 // right and bottom are the window's own last column and row. Fills the window in colour,
 // shades its shadow in colour 0 and frames it in colour 15. When memory runs out the program
-// ends: Ctrl-Break unhooked, text mode, exit status 0.
+// ends through outofmemory().
 PopupWindow* openwindow(int8_t left, int8_t top, int8_t right, int8_t bottom, uint8_t colour);
 // Puts the screen back and frees the window.
 void closewindow(PopupWindow* window);

@@ -8,6 +8,7 @@
 
 #include "config/fonts/fonts.h"
 #include "config/keyboard.h"
+#include "config/program.h"
 #include "config/screentest.h"
 #include "hangul/drawstate.h"
 #include "hangul/frames.h"
@@ -143,7 +144,7 @@ TEST_F(Popup, RunningOutOfMemoryEndsTheProgramInTextMode) {
       } catch (const ProgramEnded& e) {
         status = e.status;
       }
-      EXPECT_EQ(status, 0) << "call " << fail;
+      EXPECT_EQ(status, kOutOfMemoryStatus) << "call " << fail;
       EXPECT_EQ(getvector(0x1b), previousbreak) << "Ctrl-Break unhooked";
       EXPECT_EQ(hangetmode(), hercules ? 7 : 3) << "text mode";
       popupallocator = std::malloc;

@@ -49,3 +49,7 @@ void saveandexit();
 [[noreturn]] void leaveprogram();
 // Closing the window: the cancel item answered yes; nothing is written.
 [[noreturn]] void closeprogram();
+// No memory for a saved screen region: Ctrl-Break unhooked, text mode, a message on the
+// console and status kOutOfMemoryStatus (not 0: the run did not succeed).
+[[noreturn]] void outofmemory();
+constexpr int kOutOfMemoryStatus = 1;
