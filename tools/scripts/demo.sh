@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Demonstration of the programs, one section each: tools/scripts/demo.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+section() { printf '\n=== %s ===\n\n' "$1"; }
+say() { printf '%s\n' "$*"; }
+# Messages and reports go to standard error; here they are shown in line with the rest.
+run() { printf '$ %s\n' "$*"; "$@" 2>&1; }
+# Johab text made readable on a UTF-8 terminal.
+show() { iconv -f JOHAB -t UTF-8 "$1" | tr -d '\r' | sed -n "${2:-1,\$}p"; }
+
+demo_qmcnv() {
+  section "qmcnv: a Korean BASIC program to English keywords and back"
+  cp "$root/examples/grades.bas" "$work/"
+  cd "$work"
+  say "grades.bas is stored in Johab with CR LF line ends; shown here in UTF-8:"
+  show grades.bas 1,12
+  say "..."
+  say
+  say "Korean to English (the default): keywords become English, Korean names are"
+  say "romanized, strings and comments stay. The report goes to standard error."
+  run "$build/qmcnv" grades.bas grades-en.bas
+  say
+  show grades-en.bas 1,12
+  say "..."
+  say
+  say "English to Korean (-e): only keywords change; the names stay romanized."
+  run "$build/qmcnv" -e grades-en.bas grades-ko.bas > /dev/null
+  printf '$ iconv -f JOHAB -t UTF-8 grades-ko.bas\n'
+  show grades-ko.bas 1,12
+  say "..."
+  say
+  say "A failed conversion leaves OutFile as it was: a string left open at a line end."
+  printf '10 PRINT "open\r\n' > broken.bas
+  run "$build/qmcnv" broken.bas grades-en.bas || say "(exit status $?)"
+  cmp -s grades-en.bas "$root/examples/grades-en.bas" && say "grades-en.bas is unchanged."
+  cd - > /dev/null
+}
+
+demo_qmcnv

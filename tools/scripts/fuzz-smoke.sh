@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Short fuzz run of every libFuzzer target under AddressSanitizer and
+# UndefinedBehaviorSanitizer, as CI does it. Exits non-zero when a target crashes, hangs
+# or breaks one of its checks; the input that did it is left as BUILD_DIR/<target>-crash-*.
+#
+#   tools/scripts/fuzz-smoke.sh BUILD_DIR [SECONDS]      (SECONDS for all targets, default 60)
+#
+# A long run of the converter's target, on all cores, keeping what it learns:
+#   tools/scripts/fuzz-smoke.sh build-fuzz 1
+#   mkdir -p fuzz-corpus/convert
+#   build-fuzz/convert_fuzz -jobs=$(nproc) -workers=$(nproc) -max_total_time=14400 \
+#       -timeout=10 -rss_limit_mb=2048 fuzz-corpus/convert
+#
+# To add a target: append its name to `targets` and give it a seeds_<name> function that
+# writes a few seed inputs into the directory it is given.
+set -euo pipefail
+
+build=${1:?usage: fuzz-smoke.sh BUILD_DIR [SECONDS]}
+total=${2:-60}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+targets=(convert_fuzz)
+
+# The first byte chooses the options (bit 0 -e, bit 1 -c, bit 2 -v); the rest is a text.
+seeds_convert_fuzz() {
+  local dir=$1 n=0 f
+  seed() { printf "$1" > "$dir/seed$n"; n=$((n + 1)); }
+  seed '\x00'
+  seed '\x00만약 가>1 그러면 가기 100\r\n'
+  seed '\x01FOR I=1 TO 10: ? A$; "x": NEXT I\r\n'
+  seed '\x06?A:?1:A?B:??\r\n'
+  seed '\x00REM \x22open\r\n10 PRINT \x22open\r\n'
+  seed '\x0110 A\r\n10 B\r\n'
+  seed '\x00\x88\x05\xff\xff\x1b!@$\r\n'
+  for f in "$root"/examples/*.bas; do
+    { printf '\x00'; cat "$f"; } > "$dir/seed$n"
+    n=$((n + 1))
+  done
+}
+
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQM_FUZZ=ON -DQM_SANITIZE=ON -DQM_TESTS=OFF -DQM_BENCH=OFF > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
+
+seconds=$(( total / ${#targets[@]} ))
+[ "$seconds" -ge 1 ] || seconds=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in "${targets[@]}"; do
+  corpus="$work/$target"
+  mkdir -p "$corpus"
+  if declare -F "seeds_$target" > /dev/null; then "seeds_$target" "$corpus"; fi
+  echo "fuzzing $target for $seconds s"
+  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus"
+done
+echo "fuzz smoke run: no crash"
