@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,31 @@ class Qmcnv : public ::testing::Test {
 
   TempDir dir;
 };
+
+TEST_F(Qmcnv, BannerAndUsageReadAsTheyShould) {
+  const Outcome r = run({});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "QM Korean/English command converter Version 1.00\n");
+  const std::size_t second = r.err.find('\n') + 1;
+  EXPECT_EQ(r.err.substr(r.err.find('\n', second), 2), "\n\n")
+      << "a notice line, then a blank line";
+  EXPECT_EQ(r.err.substr(banner.size()),
+            "QMCNV - Convert Korean/English Command (or Variable) to English/Korean.\n"
+            "\n"
+            "Usage:\n"
+            "\tQMCNV [option] InFile [OutFile]\n"
+            "\n"
+            "Option:\n"
+            "\t  -c : Command(s) only\n"
+            "\t  -e : English to Korean\n"
+            "\t  -h : Display help message\n"
+            "\t* -k : Korean to English\n"
+            "\t  -v : Variable(s) only\n"
+            "\n"
+            "\t* = Default.\n");
+  EXPECT_EQ(std::count(banner.begin(), banner.end(), '\n'), 3);
+}
 
 TEST_F(Qmcnv, NoArgumentOrHelpShowsBannerAndUsageOnce) {
   for (const std::vector<std::string>& args :
