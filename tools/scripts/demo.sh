@@ -42,4 +42,34 @@ demo_qmcnv() {
   cd - > /dev/null
 }
 
+demo_qmcfg() {
+  section "qmcfg: setting colours and the help directory, headless"
+  local pics="$build/demo"
+  mkdir -p "$pics" "$work/cfg"
+  cd "$work/cfg"
+  cat > keys.txt <<'KEYS'
+# colours > user-defined > main menu > background: the picker opens on black on white
+"C" "U" "M" "B" snap demo-picker.png
+Up Right Right Enter           # one row up, two cells right: green on yellow
+Esc Esc Esc                    # back to the main menu
+"H" "C:\QM\도움말" Enter      # the help directory, Korean included
+snap demo-main.png
+"S"                            # save and quit
+KEYS
+  say "Key script (QMCFG_KEYS):"
+  sed 's/^/    /' keys.txt
+  say
+  run env QMCFG_FRONTEND=headless QMCFG_KEYS=keys.txt QMCFG_DOS_ROOT="$work/cfg" \
+    QMCFG_SNAPSHOT="$pics/demo-end.png" "$build/qmcfg"
+  mv demo-*.png "$pics/" 2>/dev/null || true
+  say
+  say "qm.cfg (142 bytes: header, help directory, 36 colour bytes):"
+  xxd qm.cfg
+  say
+  say "Pictures of the screens: $pics/demo-picker.png, $pics/demo-main.png"
+  say "On a desktop, run $build/qmcfg for the window (QMCFG_ADAPTER=hercules for a Hercules card)."
+  cd - > /dev/null
+}
+
 demo_qmcnv
+demo_qmcfg
