@@ -9,7 +9,8 @@
 #   tools/scripts/fuzz-smoke.sh build-fuzz 1
 #   mkdir -p fuzz-corpus/convert
 #   build-fuzz/convert_fuzz -jobs=$(nproc) -workers=$(nproc) -max_total_time=14400 \
-#       -timeout=10 -rss_limit_mb=2048 fuzz-corpus/convert
+#       -max_len=70000 -timeout=10 -rss_limit_mb=2048 fuzz-corpus/convert
+# (-max_len above 65,520 lets inputs reach the converter's text limit.)
 #
 # To add a target: append its name to `targets` and give it a seeds_<name> function that
 # writes a few seed inputs into the directory it is given.
@@ -53,7 +54,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   if declare -F "seeds_$target" > /dev/null; then "seeds_$target" "$corpus"; fi
   echo "fuzzing $target for $seconds s"
-  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/$target" -max_total_time="$seconds" -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus"
 done
 echo "fuzz smoke run: no crash"
