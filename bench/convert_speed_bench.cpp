@@ -102,12 +102,21 @@ void BM_EnglishToKorean(benchmark::State& state) {
 }
 BENCHMARK(BM_EnglishToKorean);
 
+std::string benchdir;
+
+void removebenchdir() {
+  ::unlink((benchdir + "/korean.bas").c_str());
+  ::rmdir(benchdir.c_str());
+}
+
+// The source written to a file of its own, removed when the benchmark ends.
 const std::string& sourcefile() {
   static const std::string path = [] {
-    std::string dir =
-        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qmcnv-bench-XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) return std::string();
-    const std::string file = dir + "/korean.bas";
+    const char* tmp = std::getenv("TMPDIR");
+    benchdir = std::string(tmp != nullptr ? tmp : "/tmp") + "/qmcnv-bench-XXXXXX";
+    if (::mkdtemp(benchdir.data()) == nullptr) return std::string();
+    std::atexit(removebenchdir);
+    const std::string file = benchdir + "/korean.bas";
     std::ofstream(file, std::ios::binary) << koreansource();
     return file;
   }();
