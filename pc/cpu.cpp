@@ -10,6 +10,10 @@ void intcall(uint8_t vector, Regs& r) {
   if (InterruptHandler h = vectors[vector]) h(r);
 }
 
-InterruptHandler getvector(uint8_t vector) { return vectors[vector]; }
+InterruptHandler getvector(uint8_t vector) {
+  return vectors[vector];
+}
 
-void setvector(uint8_t vector, InterruptHandler handler) { vectors[vector] = handler; }
+void setvector(uint8_t vector, InterruptHandler handler) {
+  vectors[vector] = handler;
+}

@@ -11,7 +11,9 @@ class SteadyClock final : public Clock {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now() - start_).count();
   }
-  void sleep_us(uint64_t us) override { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+  void sleep_us(uint64_t us) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -23,8 +25,16 @@ HostEvents* current_host = nullptr;
 
 }  // namespace
 
-Clock& machine_clock() { return *current_clock; }
-void set_machine_clock(Clock* c) { current_clock = c ? c : &steady; }
+Clock& machine_clock() {
+  return *current_clock;
+}
+void set_machine_clock(Clock* c) {
+  current_clock = c ? c : &steady;
+}
 
-HostEvents* host() { return current_host; }
-void set_host(HostEvents* h) { current_host = h; }
+HostEvents* host() {
+  return current_host;
+}
+void set_host(HostEvents* h) {
+  current_host = h;
+}
