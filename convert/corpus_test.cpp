@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using testsupport::convert;
 using testsupport::Options;
 
-const std::string CORPUS = std::string(QM_SOURCE_DIR) + "/../shared/corpus/basic-games";
+const std::string CORPUS = std::string(QM_SOURCE_DIR) + "/tests/corpus/basic-games";
 
 struct Prediction {
   int result = CONVERTED;
