@@ -64,7 +64,7 @@ KEYS
   mv demo-*.png "$pics/" 2>/dev/null || true
   say
   say "qm.cfg (142 bytes: header, help directory, 36 colour bytes):"
-  xxd qm.cfg
+  od -A x -t x1z -v qm.cfg
   say
   say "Pictures of the screens: $pics/demo-picker.png, $pics/demo-main.png"
   say "On a desktop, run $build/qmcfg for the window (QMCFG_ADAPTER=hercules for a Hercules card)."
