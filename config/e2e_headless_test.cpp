@@ -199,6 +199,7 @@ TEST_F(HeadlessRun, SettingsThatCannotWorkAreRefusedClearly) {
       {{{"QMCFG_SCALE", "0"}, {"QMCFG_FRONTEND", "window"}}, "QMCFG_SCALE=0"},
       {{{"QMCFG_DOS_ROOT", "/nonexistent/qm"}}, "QMCFG_DOS_ROOT"},
       {{{"QMCFG_KEYS", "/nonexistent/keys.txt"}}, "/nonexistent/keys.txt"},
+      {{{"QMCFG_KEYS", "/"}}, "cannot read the key script /"},  // opens, but reads fail
   };
   for (const Case& c : cases) {
     std::map<std::string, std::string> env = {{"QMCFG_DOS_ROOT", root}};

@@ -1,9 +1,7 @@
 #include "pc/frontend/frontend.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "pc/dos/exit.h"
 #include "pc/frontend/headless.h"
@@ -36,14 +34,22 @@ void finish() {
 
 bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::string* error) {
   if (path.empty()) return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A stream would take a read error (a directory opens, then every read fails) for the end
+  // of an empty script; stdio tells the two apart.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string text;
+  bool readable = f != nullptr;
+  if (f) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    readable = !std::ferror(f);
+    std::fclose(f);
+  }
+  if (!readable) {
     *error = "cannot read the key script " + path;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (parsekeyscript(text.str(), items, error)) return true;
+  if (parsekeyscript(text, items, error)) return true;
   *error = path + ", " + *error;
   return false;
 }
