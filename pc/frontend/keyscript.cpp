@@ -87,7 +87,7 @@ bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::
       if (ms.empty() || r.ec != std::errc() || r.ptr != ms.data() + ms.size())
         return fail(error, line, "wait needs a number of milliseconds");
       out.push_back({ScriptItem::wait, {}, {}, v, line});
-    } else if (w == "Ctrl-Break" || w == "ctrl-break") {
+    } else if (samekeyname(w, "Ctrl-Break")) {
       out.push_back({ScriptItem::ctrlbreak, {}, {}, 0, line});
     } else if (const auto k = namedkey(w)) {
       out.push_back({ScriptItem::key, *k, {}, 0, line});

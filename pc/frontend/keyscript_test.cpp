@@ -68,8 +68,8 @@ TEST(KeyScript, SnapWaitCtrlBreakAndComments) {
   const auto items = parsed(
       "# opens the colour menu\n"
       "\"C\"   wait 120 # a pause\n"
-      "snap shots/menu.png Ctrl-Break\n");
-  ASSERT_EQ(items.size(), 4u);
+      "snap shots/menu.png Ctrl-Break CTRL-break\n");
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].pckey, (PcKey{0x2e, 'C'}));
   EXPECT_EQ(items[1].kind, ScriptItem::wait);
   EXPECT_EQ(items[1].ms, 120u);
@@ -77,6 +77,7 @@ TEST(KeyScript, SnapWaitCtrlBreakAndComments) {
   EXPECT_EQ(items[2].path, "shots/menu.png");
   EXPECT_EQ(items[2].line, 3);
   EXPECT_EQ(items[3].kind, ScriptItem::ctrlbreak);
+  EXPECT_EQ(items[4].kind, ScriptItem::ctrlbreak) << "key names ignore case";
 }
 
 TEST(KeyScript, ErrorsNameTheLine) {

@@ -36,7 +36,9 @@ constexpr Named namedkeys[] = {
     {"Space", {0x39, 0x20}},
 };
 
-bool sameword(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool samekeyname(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -44,8 +46,6 @@ bool sameword(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
-
-}  // namespace
 
 std::optional<PcKey> asciikey(char c) {
   switch (c) {
@@ -66,8 +66,8 @@ std::optional<PcKey> asciikey(char c) {
 
 std::optional<PcKey> namedkey(std::string_view name) {
   for (const Named& n : namedkeys)
-    if (sameword(name, n.name)) return n.key;
-  if (name.size() == 6 && sameword(name.substr(0, 5), "Ctrl-") &&
+    if (samekeyname(name, n.name)) return n.key;
+  if (name.size() == 6 && samekeyname(name.substr(0, 5), "Ctrl-") &&
       std::isalpha(static_cast<unsigned char>(name[5]))) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[5])));
     return PcKey{printablescan[letter - 0x20], static_cast<uint8_t>(letter & 0x1f)};

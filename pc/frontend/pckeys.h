@@ -21,6 +21,8 @@ std::optional<PcKey> asciikey(char c);
 // Backspace, Tab, Space, F1-F10, Ctrl-A to Ctrl-Z), case-insensitive. Ctrl-Break is no key
 // word and is not found here.
 std::optional<PcKey> namedkey(std::string_view name);
+// Key names compare without regard to ASCII case.
+bool samekeyname(std::string_view a, std::string_view b);
 
 // The keys that type UTF-8 text the way a resident Hangul keyboard driver delivers it: ASCII
 // through asciikey, each Hangul syllable or jamo as the two bytes of its Johab code, first
