@@ -29,10 +29,18 @@ struct Named {
   PcKey key;
 };
 constexpr Named namedkeys[] = {
-    {"Enter", {0x1c, 0x0d}}, {"Esc", {0x01, 0x1b}},       {"Up", {0x48, 0}},
-    {"Down", {0x50, 0}},     {"Left", {0x4b, 0}},         {"Right", {0x4d, 0}},
-    {"Home", {0x47, 0}},     {"End", {0x4f, 0}},          {"Ins", {0x52, 0}},
-    {"Del", {0x53, 0}},      {"Backspace", {0x0e, 0x08}}, {"Tab", {0x0f, 0x09}},
+    {"Enter", pckey::enter},
+    {"Esc", pckey::esc},
+    {"Up", pckey::up},
+    {"Down", pckey::down},
+    {"Left", pckey::left},
+    {"Right", pckey::right},
+    {"Home", pckey::home},
+    {"End", pckey::end},
+    {"Ins", pckey::ins},
+    {"Del", pckey::del},
+    {"Backspace", pckey::backspace},
+    {"Tab", pckey::tab},
     {"Space", {0x39, 0x20}},
 };
 
@@ -50,13 +58,13 @@ bool samekeyname(std::string_view a, std::string_view b) {
 std::optional<PcKey> asciikey(char c) {
   switch (c) {
     case '\r':
-      return PcKey{0x1c, 0x0d};
+      return pckey::enter;
     case '\t':
-      return PcKey{0x0f, 0x09};
+      return pckey::tab;
     case '\b':
-      return PcKey{0x0e, 0x08};
+      return pckey::backspace;
     case 0x1b:
-      return PcKey{0x01, 0x1b};
+      return pckey::esc;
     default:
       break;
   }
@@ -77,7 +85,7 @@ std::optional<PcKey> namedkey(std::string_view name) {
     const int n = digits == "10"                                               ? 10
                   : digits.size() == 1 && digits[0] >= '1' && digits[0] <= '9' ? digits[0] - '0'
                                                                                : 0;
-    if (n) return PcKey{static_cast<uint8_t>(0x3a + n), 0};
+    if (n) return pckey::function(n);
   }
   return std::nullopt;
 }

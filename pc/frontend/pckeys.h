@@ -13,6 +13,19 @@ struct PcKey {
   bool operator==(const PcKey&) const = default;
 };
 
+// The key words of the keys that type no printable character, for the key script's names
+// and the window's keyboard alike.
+namespace pckey {
+inline constexpr PcKey enter{0x1c, 0x0d}, esc{0x01, 0x1b}, backspace{0x0e, 0x08}, tab{0x0f, 0x09};
+inline constexpr PcKey up{0x48, 0}, down{0x50, 0}, left{0x4b, 0}, right{0x4d, 0};
+inline constexpr PcKey home{0x47, 0}, end{0x4f, 0}, pageup{0x49, 0}, pagedown{0x51, 0};
+inline constexpr PcKey ins{0x52, 0}, del{0x53, 0};
+// F1-F10.
+constexpr PcKey function(int n) {
+  return {static_cast<uint8_t>(0x3a + n), 0};
+}
+}  // namespace pckey
+
 // A printable ASCII character with the scan code of its key on a US layout; nullopt for a
 // byte that has no key (controls other than Enter, Tab, Backspace and Esc, bytes >= 127).
 std::optional<PcKey> asciikey(char c);

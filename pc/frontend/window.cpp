@@ -15,33 +15,33 @@ namespace {
 constexpr int kBaseWidth = 640, kBaseHeight = 480;  // the 4:3 shape at scale 1
 constexpr uint32_t kFrameIntervalMs = 16;           // about 60 presents a second
 
-// PC scan codes (set 1) of the keys that do not type text, by SDL scan code.
+// The key words of the keys that do not type text, by SDL scan code.
 struct ScanEntry {
   SDL_Scancode sdl;
-  uint8_t scan;
-  uint8_t ascii;
+  PcKey key;
 };
 constexpr ScanEntry kControlKeys[] = {
-    {SDL_SCANCODE_RETURN, 0x1c, 0x0d}, {SDL_SCANCODE_KP_ENTER, 0x1c, 0x0d},
-    {SDL_SCANCODE_ESCAPE, 0x01, 0x1b}, {SDL_SCANCODE_BACKSPACE, 0x0e, 0x08},
-    {SDL_SCANCODE_TAB, 0x0f, 0x09},    {SDL_SCANCODE_UP, 0x48, 0},
-    {SDL_SCANCODE_DOWN, 0x50, 0},      {SDL_SCANCODE_LEFT, 0x4b, 0},
-    {SDL_SCANCODE_RIGHT, 0x4d, 0},     {SDL_SCANCODE_HOME, 0x47, 0},
-    {SDL_SCANCODE_END, 0x4f, 0},       {SDL_SCANCODE_PAGEUP, 0x49, 0},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, 0},  {SDL_SCANCODE_INSERT, 0x52, 0},
-    {SDL_SCANCODE_DELETE, 0x53, 0},    {SDL_SCANCODE_F1, 0x3b, 0},
-    {SDL_SCANCODE_F2, 0x3c, 0},        {SDL_SCANCODE_F3, 0x3d, 0},
-    {SDL_SCANCODE_F4, 0x3e, 0},        {SDL_SCANCODE_F5, 0x3f, 0},
-    {SDL_SCANCODE_F6, 0x40, 0},        {SDL_SCANCODE_F7, 0x41, 0},
-    {SDL_SCANCODE_F8, 0x42, 0},        {SDL_SCANCODE_F9, 0x43, 0},
-    {SDL_SCANCODE_F10, 0x44, 0},
+    {SDL_SCANCODE_RETURN, pckey::enter},      {SDL_SCANCODE_KP_ENTER, pckey::enter},
+    {SDL_SCANCODE_ESCAPE, pckey::esc},        {SDL_SCANCODE_BACKSPACE, pckey::backspace},
+    {SDL_SCANCODE_TAB, pckey::tab},           {SDL_SCANCODE_UP, pckey::up},
+    {SDL_SCANCODE_DOWN, pckey::down},         {SDL_SCANCODE_LEFT, pckey::left},
+    {SDL_SCANCODE_RIGHT, pckey::right},       {SDL_SCANCODE_HOME, pckey::home},
+    {SDL_SCANCODE_END, pckey::end},           {SDL_SCANCODE_PAGEUP, pckey::pageup},
+    {SDL_SCANCODE_PAGEDOWN, pckey::pagedown}, {SDL_SCANCODE_INSERT, pckey::ins},
+    {SDL_SCANCODE_DELETE, pckey::del},        {SDL_SCANCODE_F1, pckey::function(1)},
+    {SDL_SCANCODE_F2, pckey::function(2)},    {SDL_SCANCODE_F3, pckey::function(3)},
+    {SDL_SCANCODE_F4, pckey::function(4)},    {SDL_SCANCODE_F5, pckey::function(5)},
+    {SDL_SCANCODE_F6, pckey::function(6)},    {SDL_SCANCODE_F7, pckey::function(7)},
+    {SDL_SCANCODE_F8, pckey::function(8)},    {SDL_SCANCODE_F9, pckey::function(9)},
+    {SDL_SCANCODE_F10, pckey::function(10)},
 };
 // The keypad without Num Lock.
 constexpr ScanEntry kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_7, 0x47, 0},      {SDL_SCANCODE_KP_8, 0x48, 0}, {SDL_SCANCODE_KP_9, 0x49, 0},
-    {SDL_SCANCODE_KP_4, 0x4b, 0},      {SDL_SCANCODE_KP_6, 0x4d, 0}, {SDL_SCANCODE_KP_1, 0x4f, 0},
-    {SDL_SCANCODE_KP_2, 0x50, 0},      {SDL_SCANCODE_KP_3, 0x51, 0}, {SDL_SCANCODE_KP_0, 0x52, 0},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, 0},
+    {SDL_SCANCODE_KP_7, pckey::home},   {SDL_SCANCODE_KP_8, pckey::up},
+    {SDL_SCANCODE_KP_9, pckey::pageup}, {SDL_SCANCODE_KP_4, pckey::left},
+    {SDL_SCANCODE_KP_6, pckey::right},  {SDL_SCANCODE_KP_1, pckey::end},
+    {SDL_SCANCODE_KP_2, pckey::down},   {SDL_SCANCODE_KP_3, pckey::pagedown},
+    {SDL_SCANCODE_KP_0, pckey::ins},    {SDL_SCANCODE_KP_PERIOD, pckey::del},
 };
 
 const ScanEntry* find(const ScanEntry* first, const ScanEntry* last, SDL_Scancode s) {
@@ -191,7 +191,7 @@ class SdlWindow final : public WindowFrontend {
     if (!e && !(k.mod & KMOD_NUM))
       e = find(std::begin(kKeypadKeys), std::end(kKeypadKeys), k.scancode);
     if (e) {
-      bios_key_press(e->scan, e->ascii);
+      bios_key_press(e->key.scan, e->key.ascii);
       return;
     }
     if (k.mod & (KMOD_CTRL | KMOD_LALT))
