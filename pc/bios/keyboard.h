@@ -21,7 +21,6 @@
 
 #include "pc/cpu.h"
 
-constexpr uint16_t kBiosDataSeg = 0x40;
 constexpr uint16_t kKbdHeadOff = 0x1a;
 constexpr uint16_t kKbdTailOff = 0x1c;
 constexpr uint16_t kKbdBufferOff = 0x1e;     // first word of the standard ring

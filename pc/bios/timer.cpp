@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pc/bios/keyboard.h"
 #include "pc/host.h"
 #include "pc/hw/memory.h"
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kBda = 0x40;
 constexpr uint16_t kVgaSeg = 0xa000, kMonoSeg = 0xb000;
 constexpr uint8_t kKeepMemory = 0x80;
 
@@ -26,17 +25,17 @@ BiosVideo bios;
 void record_mode(uint8_t mode, bool graphics, uint8_t columns, uint8_t rows, uint8_t ch,
                  uint16_t page_size, uint16_t crtc_port, bool kept) {
   bios = {mode, graphics, columns, rows, ch, kept};
-  pokeb(kBda, 0x49, mode);
-  pokew(kBda, 0x4a, columns);
-  pokew(kBda, 0x4c, page_size);
-  pokew(kBda, 0x4e, 0);
-  for (uint16_t off = 0x50; off < 0x60; off += 2) pokew(kBda, off, 0);  // cursor positions
-  pokeb(kBda, 0x62, 0);
-  pokew(kBda, 0x63, crtc_port);
+  pokeb(kBiosDataSeg, 0x49, mode);
+  pokew(kBiosDataSeg, 0x4a, columns);
+  pokew(kBiosDataSeg, 0x4c, page_size);
+  pokew(kBiosDataSeg, 0x4e, 0);
+  for (uint16_t off = 0x50; off < 0x60; off += 2) pokew(kBiosDataSeg, off, 0);  // cursor positions
+  pokeb(kBiosDataSeg, 0x62, 0);
+  pokew(kBiosDataSeg, 0x63, crtc_port);
   if (installed_card() == VideoCard::vga) {
-    pokeb(kBda, 0x84, static_cast<uint8_t>(rows - 1));
-    pokew(kBda, 0x85, ch);
-    pokeb(kBda, 0x87, static_cast<uint8_t>(0x60 | (kept ? kKeepMemory : 0)));
+    pokeb(kBiosDataSeg, 0x84, static_cast<uint8_t>(rows - 1));
+    pokew(kBiosDataSeg, 0x85, ch);
+    pokeb(kBiosDataSeg, 0x87, static_cast<uint8_t>(0x60 | (kept ? kKeepMemory : 0)));
   }
 }
 

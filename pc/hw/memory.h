@@ -14,6 +14,9 @@
 #include "pc/hw/hercules.h"
 #include "pc/hw/vga.h"
 
+// The segment of the BIOS data area.
+constexpr uint16_t kBiosDataSeg = 0x40;
+
 namespace pcmem {
 extern uint8_t ram[0x10000];
 uint8_t read_linear(uint32_t linear);
