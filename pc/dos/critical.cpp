@@ -3,11 +3,10 @@
 #include <cerrno>
 
 #include "pc/cpu.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/exit.h"
 
 namespace {
-
-constexpr uint8_t kDriveC = 2;
 
 DosFaultHook fault_hook;
 
@@ -79,7 +78,7 @@ CriticalAnswer dos_critical_error(DosOp op, bool writes, uint8_t code) {
   flags |= data_op(op) ? kAreaData | kIgnoreAllowed : kAreaDirectory;
   if (!getvector(0x24)) return kCritFail;
   Regs r;
-  r.ax = flags << 8 | kDriveC;
+  r.ax = flags << 8 | kDosCurrentDrive;
   r.di = code;
   intcall(0x24, r);
   switch (r.al()) {
