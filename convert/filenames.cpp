@@ -7,6 +7,11 @@ std::string withdefaultextension(std::string name) {
   return name;
 }
 
+std::string directoryof(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
 std::string reportname(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -31,9 +36,7 @@ bool equalignoringcase(const std::string& a, const char* b) {
 }  // namespace
 
 std::string matchignoringcase(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  const std::string directory = directoryof(name);
   const std::string base = name.substr(directory.size());
   if (base.empty()) return {};
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());

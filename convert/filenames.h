@@ -6,6 +6,9 @@
 // Appends ".BAS" when the name holds no "." anywhere, its directory part included.
 std::string withdefaultextension(std::string name);
 
+// The directory part of a name, up to and including its last "/"; empty when it has none.
+std::string directoryof(const std::string& name);
+
 // The name as the report shows it: letters a-z in capitals.
 std::string reportname(std::string name);
 

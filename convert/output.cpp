@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "convert/filenames.h"
+
 OutputBuffer output;
 int outhandle = -1;
 
@@ -44,11 +46,6 @@ mode_t creationmode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-std::string directoryof(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
 }  // namespace
