@@ -46,6 +46,12 @@ void seq(uint8_t index, uint8_t value) {
   outpw(0x3c4, static_cast<uint16_t>(index | value << 8));
 }
 
+// Input status 1, whose read puts the attribute flip-flop back to index, answers at 3DAh with
+// colour addressing and at 3BAh with mono (miscellaneous output bit 0).
+uint16_t input_status_port() {
+  return (inp(0x3cc) & 1) ? 0x3da : 0x3ba;
+}
+
 void vga_set_mode(uint8_t al) {
   const auto m = vga_mode_params(al & 0x7f);
   if (!m) return;
@@ -57,7 +63,7 @@ void vga_set_mode(uint8_t al) {
   seq(0, 0x03);
   vga_set_display({m->graphics, m->width, m->height, m->columns});
 
-  inp((m->misc_output & 1) ? 0x3da : 0x3ba);  // attribute flip-flop to index
+  inp(input_status_port());
   for (uint8_t i = 0; i < m->attr.size(); ++i) {
     outp(0x3c0, i);
     outp(0x3c0, m->attr[i]);
@@ -185,7 +191,7 @@ void get_mode(Regs& r) {
 
 void palette(Regs& r) {
   if (installed_card() != VideoCard::vga) return;
-  const uint16_t status = (vga.misc_output & 1) ? 0x3da : 0x3ba;
+  const uint16_t status = input_status_port();
   switch (r.al()) {
     case 0x00:
       if (r.bl() > 0x14) return;
