@@ -23,11 +23,6 @@ namespace {
 
 using screentest::ProgramEnded;
 
-const HANFONT builtinkorean = {korean_font_data + korean_font_initials,
-                               korean_font_data + korean_font_medials,
-                               korean_font_data + korean_font_finals, 0};
-const ENGFONT builtinenglish = {english_font_data};
-
 class Popup : public ScreenTest {
  protected:
   void TearDown() override {
@@ -36,8 +31,8 @@ class Popup : public ScreenTest {
   }
   static void startadapter(bool hercules) {
     start(hercules ? VideoCard::hercules : VideoCard::vga, hercules ? MODE_SETHERC640 : 18);
-    hansetfont(&builtinkorean);
-    hansetengfont(&builtinenglish);
+    hansetfont(&defaulthanfont);
+    hansetengfont(&defaultengfont);
   }
   // A box as the menus draw it: filled, a shadow one cell right and down, a frame, a title.
   static void drawmenubox(int16_t left, int16_t top, int16_t right, int16_t bottom) {

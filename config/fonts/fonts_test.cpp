@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "config/program.h"
 #include "hangul/font.h"
 #include "hangul/johab_literal.h"
 #include "hangul/symbolglyphs.h"
@@ -65,7 +66,7 @@ class KoreanFontDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = hanfont;
-    hansetfont(&font);
+    hansetfont(&defaulthanfont);
   }
   void TearDown() override { hansetfont(saved); }
   static std::string glyph(uint16_t code) {
@@ -73,9 +74,6 @@ class KoreanFontDrawing : public ::testing::Test {
     hancomposeglyph(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), out);
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
   }
-  const HANFONT font = {korean_font_data + korean_font_initials,
-                        korean_font_data + korean_font_medials,
-                        korean_font_data + korean_font_finals, 0};
   const HANFONT* saved = nullptr;
 };
 
