@@ -1,5 +1,6 @@
 #include "tools/vgatrace/trace.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -7,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/bios/video.h"
@@ -30,24 +32,13 @@ std::string hex(unsigned v, int digits) {
 }
 
 std::optional<uint32_t> number(const std::string& s, uint32_t max) {
-  std::string digits = s;
+  std::string_view digits = s;
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-    digits = digits.substr(2);
+    digits.remove_prefix(2);
   if (digits.empty() || digits.size() > 8) return std::nullopt;
   uint32_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  if (v > max) return std::nullopt;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || v > max) return std::nullopt;
   return v;
 }
 
@@ -177,7 +168,7 @@ class Replayer {
     const auto a = addr(w[1]);
     const auto n = a ? arg(w[2], 0x10000) : std::nullopt;
     if (!n) return false;
-    const uint32_t linear = (uint32_t{a->seg} << 4) + a->off;
+    const uint32_t linear = pcmem::linear(a->seg, a->off);
     auto line_of = [&](const char* label, auto byte_at) {
       out_ << label << ":";
       for (uint32_t i = 0; i < *n; ++i) out_ << " " << hex(byte_at(i), 2);
