@@ -1,17 +1,11 @@
 #include "convert/keywords.h"
 
-#include <cstring>
-
 #include "convert/bytes.h"
 #include "convert/fatal.h"
 
 KeywordIndex keywordindex;
 
 namespace {
-
-constexpr std::size_t rowlength(const KeywordRow& row) {
-  return row.view().size();
-}
 
 const unsigned char* rowbytes(const KeywordRow& row) {
   return reinterpret_cast<const unsigned char*>(row.text);
@@ -78,7 +72,7 @@ void buildindex() {
   if (keywordindex.built) return;
   int counts[SUBINDEXES] = {1, 1, 1, 1};
   for (int r = 0; keywordtable[r].text[0] != 0; ++r) {
-    ++counts[subindexof(rowbytes(keywordtable[r]), rowlength(keywordtable[r]))];
+    ++counts[subindexof(rowbytes(keywordtable[r]), keywordtable[r].length)];
   }
   for (int s = 0; s < SUBINDEXES; ++s) {
     KeywordSubindex& sub = keywordindex.sub[s];
@@ -89,7 +83,7 @@ void buildindex() {
   }
   for (int r = 0; keywordtable[r].text[0] != 0; ++r) {
     const unsigned char* text = rowbytes(keywordtable[r]);
-    const std::size_t length = rowlength(keywordtable[r]);
+    const std::size_t length = keywordtable[r].length;
     KeywordSubindex& sub = keywordindex.sub[subindexof(text, length)];
     sub.prefix[sub.count] = prefixof(text);
     sub.row[sub.count] = static_cast<std::uint16_t>(r);

@@ -4,7 +4,6 @@
 // renamed over it only when the conversion is complete.
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 #include "convert/bytes.h"
