@@ -15,17 +15,11 @@ namespace {
 constexpr const char* quitquestion = "정말 끝낼 겁니까 (Y/N)"_johab;
 constexpr const char* savefailed = "qm.cfg 화일을 쓸 수 없습니다.  아무 키나 누르십시오"_johab;
 
-constexpr uint8_t dialogcolor = 4;
-constexpr int16_t dialogtextcolor = 14;
-
 // The save failed and the old qm.cfg is as it was: say so, wait for a key, and
 // go back to the menu with every setting still in memory, so that the user can
 // try again or cancel.
 void reportsavefailure() {
-  const auto length = static_cast<int16_t>(std::strlen(savefailed));
-  PopupWindow* w = openwindow(static_cast<int8_t>(40 - length / 2), 10,
-                              static_cast<int8_t>(length / 2 + 42), 12, dialogcolor);
-  windowtext(w, 1, 1, savefailed, dialogtextcolor, dialogcolor);
+  PopupWindow* w = openmessage(savefailed);
   getkey(0);
   closewindow(w);
   flushkeys();

@@ -43,8 +43,6 @@ constexpr const char* unknownerror = "unknown error";  // codes beyond the table
 constexpr int diskerrorbytes = 96;
 
 constexpr int16_t barcolor = 3;
-constexpr uint8_t dialogcolor = 4;       // red
-constexpr int16_t dialogtextcolor = 14;  // yellow
 
 }  // namespace
 
@@ -74,11 +72,16 @@ void monochromemenus() {
   helpdialogcolor = 0;
 }
 
-int errordialog(const char* text) {
+PopupWindow* openmessage(const char* text) {
   const auto length = static_cast<int16_t>(std::strlen(text));
   PopupWindow* w = openwindow(static_cast<int8_t>(40 - length / 2), 10,
                               static_cast<int8_t>(length / 2 + 42), 12, dialogcolor);
   windowtext(w, 1, 1, text, dialogtextcolor, dialogcolor);
+  return w;
+}
+
+int errordialog(const char* text) {
+  PopupWindow* w = openmessage(text);
   for (;;) {
     const int16_t key = getkey(0);
     if (key == 'R' || key == 'r') {

@@ -40,6 +40,11 @@ void formatcriterr(char* out, std::size_t size, uint8_t drive, uint8_t code);
 // Shows text in a red pop-up; returns 1 for R (retry) or 2 for E/Esc (escape). Escape has
 // left graphics mode and unhooked Ctrl-Break before it returns.
 int errordialog(const char* text);
+// The pop-up of errordialog: text in dialogtextcolor on dialogcolor, centred on row 11.
+struct PopupWindow;
+PopupWindow* openmessage(const char* text);
+constexpr uint8_t dialogcolor = 4;       // red
+constexpr int16_t dialogtextcolor = 14;  // yellow
 
 // Handlers of main-menu items "A" and "S". saveandexit returns, after telling the user, when
 // qm.cfg could not be written.
