@@ -7,10 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,22 +14,17 @@
 #include "convert/output.h"
 #include "convert/settings.h"
 #include "convert/source.h"
+#include "convert/testsupport.h"
 
 extern char** environ;
 
 namespace {
 
-std::string readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The example program's lines, renumbered so that no line number repeats, until the text
 // is exactly as long as the text buffer allows; a comment line fills the rest.
 std::string koreansource() {
-  const std::string example = readfile(std::string(QM_SOURCE_DIR) + "/examples/grades.bas");
+  const std::string example =
+      testsupport::readfile(std::string(QM_SOURCE_DIR) + "/examples/grades.bas");
   std::vector<std::string> bodies;
   for (std::size_t at = 0; at < example.size();) {
     const std::size_t end = example.find("\r\n", at);
@@ -57,20 +48,6 @@ std::size_t sunk;
 bool sink(const unsigned char*, std::size_t count) {
   sunk += count;
   return true;
-}
-
-std::string converted(const std::string& text, Direction dir) {
-  static std::string out;
-  out.clear();
-  prepareconverter();
-  loadsource(text.data(), text.size());
-  direction = dir;
-  useoutputsink([](const unsigned char* b, std::size_t n) {
-    out.append(reinterpret_cast<const char*>(b), n);
-    return true;
-  });
-  convertsource();
-  return out;
 }
 
 void runconversion(benchmark::State& state, const std::string& text, Direction dir) {
@@ -97,27 +74,18 @@ BENCHMARK(BM_KoreanToEnglish);
 
 void BM_EnglishToKorean(benchmark::State& state) {
   static const std::string text =
-      converted(koreansource(), KOREAN_TO_ENGLISH).substr(0, SOURCE_TEXT_MAX);
+      testsupport::convert(koreansource()).output.substr(0, SOURCE_TEXT_MAX);
   runconversion(state, text.substr(0, text.rfind("\r\n") + 2), ENGLISH_TO_KOREAN);
 }
 BENCHMARK(BM_EnglishToKorean);
 
-std::string benchdir;
-
-void removebenchdir() {
-  ::unlink((benchdir + "/korean.bas").c_str());
-  ::rmdir(benchdir.c_str());
-}
-
-// The source written to a file of its own, removed when the benchmark ends.
+// The source written to a file of its own, in a directory removed when the benchmark ends.
 const std::string& sourcefile() {
+  static const testsupport::TempDir dir;
   static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    benchdir = std::string(tmp != nullptr ? tmp : "/tmp") + "/qmcnv-bench-XXXXXX";
-    if (::mkdtemp(benchdir.data()) == nullptr) return std::string();
-    std::atexit(removebenchdir);
-    const std::string file = benchdir + "/korean.bas";
-    std::ofstream(file, std::ios::binary) << koreansource();
+    if (dir.path().empty()) return std::string();
+    const std::string file = dir.file("korean.bas");
+    testsupport::writefile(file, koreansource());
     return file;
   }();
   return path;
