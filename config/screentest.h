@@ -21,6 +21,7 @@
 #include "config/keyboard.h"
 #include "config/menu.h"
 #include "hangul/testing/synthetic_font.h"
+#include "hangul/testing/textscreen.h"
 #include "hangul/testing/video_fixture.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer_fake.h"
@@ -42,16 +43,6 @@ struct ProgramEnded {
 
 // Thrown when the program waits for a key after the test's keys ran out.
 struct KeysExhausted {};
-
-// English glyphs that tell every character apart; the space is blank, so that a cell with a space
-// shows only its background.
-inline std::vector<uint8_t> englishglyphs() {
-  std::vector<uint8_t> g(256 * 16, 0);
-  for (int c = 0; c < 256; ++c)
-    for (int y = 0; y < 16; ++y)
-      g[c * 16 + y] = c == ' ' ? 0 : static_cast<uint8_t>(c ^ (y * 0x35) ^ 0x81);
-  return g;
-}
 
 }  // namespace screentest
 
@@ -76,7 +67,7 @@ class ScreenTest : public VideoTest {
     set_exit_hook(screentest::throwonexit);
     start(card, card == VideoCard::hercules ? MODE_SETHERC640 : 18);
     hansetfont(&korean.descriptor);
-    hansetengfont(&english);
+    hansetengfont(&englishfont.descriptor);
   }
 
   void TearDown() override {
@@ -132,7 +123,7 @@ class ScreenTest : public VideoTest {
   // Whether the cell shows character c in foreground fg on background bg (EGA/VGA).
   static bool cellshows(int column, int row, char c, int fg, int bg) {
     for (int y = 0; y < 16; ++y) {
-      const uint8_t bits = englishfont[static_cast<uint8_t>(c) * 16 + y];
+      const uint8_t bits = englishfont.glyphs[static_cast<uint8_t>(c) * 16 + y];
       for (int x = 0; x < 8; ++x) {
         const int want = bits >> (7 - x) & 1 ? fg : bg;
         if (vgapixel(column * 8 + x, row * 16 + y) != want) return false;
@@ -160,8 +151,9 @@ class ScreenTest : public VideoTest {
       throw screentest::KeysExhausted{};
   }
 
-  inline static const std::vector<uint8_t> englishfont = screentest::englishglyphs();
-  ENGFONT english{englishfont.data()};
+  // Glyphs that tell every character apart; the space is blank, so that a cell with a space
+  // shows only its background.
+  inline static const textscreen::EnglishFont englishfont;
   synthetic::Font korean{0};
   std::deque<int16_t> pending;
   int idle = 0;
