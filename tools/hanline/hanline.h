@@ -15,7 +15,7 @@ struct HanLineOptions {
 };
 
 // Powers on the card, selects the library's mode (18, or -6 on Hercules), installs the
-// built-in fonts and draws the text from cell (1, 1): two-byte characters composed and styled
-// with hanstyle, single-byte ones from the English font styled with engstyle; a newline
-// starts the next row and the right edge wraps.
+// built-in fonts and draws the text from cell (1, 1) with the library's text engine: two-byte
+// characters composed and styled with hanstyle, single-byte ones from the English font styled
+// with engstyle; tabs, newlines and the right edge move the position as the engine does.
 ScreenPicture hanline_render(const std::string& johab, const HanLineOptions& options);
