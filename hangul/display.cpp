@@ -81,11 +81,6 @@ const AdapterTable adaptertable = {
     {egavga_putrows, herc_putrows},
 };
 
-// A stray adapter index would call through a wild pointer; anything but Hercules is planar.
-static int adapterindex() {
-  return hanadapter == ADAPTER_HERCULES ? 1 : 0;
-}
-
 void hanbar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   adaptertable.bar[adapterindex()](x1, y1, x2, y2, colour);
 }

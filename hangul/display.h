@@ -55,6 +55,12 @@ struct AdapterTable {
 };
 extern const AdapterTable adaptertable;
 
+// The column of the table for hanadapter. A stray adapter value would call through a wild
+// pointer; anything but Hercules is planar.
+inline int adapterindex() {
+  return hanadapter == ADAPTER_HERCULES ? 1 : 0;
+}
+
 void hanbar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void hanbarrows(int16_t x1, int16_t py1, int16_t x2, int16_t py2, int16_t colour);
 void hancleardevice();

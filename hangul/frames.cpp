@@ -77,7 +77,7 @@ bool hercules() {
 }
 
 void putlineglyph(int16_t column, int16_t row, const uint8_t* glyph, int16_t colour) {
-  adaptertable.putglyph[hercules() ? 1 : 0](column, row, glyph, boxglyphbytes, colour);
+  adaptertable.putglyph[adapterindex()](column, row, glyph, boxglyphbytes, colour);
 }
 
 int16_t plus(int16_t a, int b) {

@@ -33,7 +33,7 @@ bool hercules() {
 }
 
 void putglyph(int16_t column, int16_t row, const uint8_t* glyph, int16_t count) {
-  textputglyph[hercules() ? 1 : 0](column, row, glyph, count, fgcolor);
+  textputglyph[adapterindex()](column, row, glyph, count, fgcolor);
 }
 
 void drawhanglyph(int16_t column, int16_t row) {
