@@ -16,9 +16,8 @@ def to_bytes(glyph):
 
 
 def rows(glyph):
-    """The glyph as 16 strings of '#' and '.'."""
-    return [''.join('#' if glyph >> (255 - (r * 16 + x)) & 1 else '.' for x in range(16))
-            for r in range(16)]
+    """The glyph as 16 row integers, bit 15 the leftmost pixel."""
+    return [(glyph >> (240 - 16 * r)) & 0xffff for r in range(16)]
 
 
 def shift_down(glyph, n):

@@ -97,7 +97,7 @@ class Canvas:
                     self.pixels[(y0 + y) * self.width + x0 + x] = 0
 
     def wide(self, x0, y0, glyph):
-        self.glyph(x0, y0, [(glyph >> (240 - 16 * r)) & 0xffff for r in range(16)], 16)
+        self.glyph(x0, y0, bitglyph.rows(glyph), 16)
 
     def fill(self, x0, y0, w, h, grey):
         for y in range(y0, y0 + h):
@@ -137,7 +137,7 @@ def text_cells(text, font, english, unifont_glyphs=None):
                 g = bitglyph.from_bytes(L.compose(font, code))
             else:
                 g = bitglyph.from_bytes(unifont_glyphs[ord(ch)])
-            yield 16, [(g >> (240 - 16 * r)) & 0xffff for r in range(16)]
+            yield 16, bitglyph.rows(g)
         else:
             c = ch.encode('cp437')[0]
             yield 8, list(english[16 * c:16 * c + 16])

@@ -1,4 +1,4 @@
-"""Minimal PNG writer (8-bit greyscale or RGB) on zlib from the standard library."""
+"""Minimal PNG writer (8-bit greyscale) on zlib from the standard library."""
 import struct
 import zlib
 
@@ -8,11 +8,10 @@ def _chunk(tag, data):
     return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
 
 
-def write_png(path, width, height, rows, rgb=False):
-    """rows: height byte strings of width pixels (1 byte grey or 3 bytes RGB each)."""
-    colour_type = 2 if rgb else 0
+def write_png(path, width, height, rows):
+    """rows: height byte strings of width grey pixels."""
     raw = b''.join(b'\x00' + bytes(r) for r in rows)
-    header = struct.pack('>IIBBBBB', width, height, 8, colour_type, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)  # colour type 0: grey
     with open(path, 'wb') as f:
         f.write(b'\x89PNG\r\n\x1a\n')
         f.write(_chunk(b'IHDR', header))
