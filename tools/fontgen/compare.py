@@ -189,7 +189,7 @@ def draw_english(english, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--unifont', default='/usr/share/unifont/unifont.hex')
+    parser.add_argument('--unifont', default=unifont_hex.DEFAULT_PATH)
     parser.add_argument('--root', default=ROOT, help='repository root holding the generated files')
     parser.add_argument('--check', action='store_true', help='fail when below the thresholds')
     parser.add_argument('--min-identical', type=float, default=80.0, help='percent')

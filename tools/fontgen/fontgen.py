@@ -24,7 +24,6 @@ import johab_layout as L  # noqa: E402
 import symbol_row  # noqa: E402
 import unifont_hex  # noqa: E402
 
-DEFAULT_UNIFONT = '/usr/share/unifont/unifont.hex'
 IDENTIFICATION = b'QM Korean 16x16 font, kind 0'
 INITIAL_NAMES = 'ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ'
 MEDIAL_NAMES = 'ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ'
@@ -134,7 +133,7 @@ def generate(unifont_path):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--unifont', default=DEFAULT_UNIFONT, help='path of unifont.hex')
+    parser.add_argument('--unifont', default=unifont_hex.DEFAULT_PATH, help='path of unifont.hex')
     parser.add_argument('--root', default=os.path.dirname(os.path.dirname(here)),
                         help='repository root to write into')
     args = parser.parse_args()

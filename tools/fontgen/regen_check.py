@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cpp_writer  # noqa: E402
 import fontgen  # noqa: E402
+import unifont_hex  # noqa: E402
 
 SKIP = 77
 
@@ -22,7 +23,7 @@ SKIP = 77
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--unifont', default=fontgen.DEFAULT_UNIFONT)
+    parser.add_argument('--unifont', default=unifont_hex.DEFAULT_PATH)
     parser.add_argument('--root', default=os.path.dirname(os.path.dirname(here)))
     args = parser.parse_args()
     if not os.path.exists(args.unifont):
