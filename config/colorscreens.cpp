@@ -24,7 +24,7 @@ static_assert(colorlabelhead + 2 * colornamebytes + ofbackground.size() == 46);
 
 }  // namespace
 
-static_assert(colorlabelfirst[GROUP_MISC] + 9 == colorentrycount);
+static_assert(colorlabelfirst[GROUP_MISC] + colorgroupsize[GROUP_MISC] == colorentrycount);
 
 ColorLabel colorlabels[colorentrycount] = {
     makelabel(" B  바    탕  : "_johab, 47),  // main menu: background

@@ -5,6 +5,7 @@
 // A label is a 16-byte head (space, key letter, element name, colon, space) and a tail that names
 // the colours; main-menu labels are 47 bytes long, all others 48, and a label's length never
 // changes.
+#include <array>
 #include <cstdint>
 
 #include "config/configfile.h"
@@ -18,8 +19,13 @@ struct ColorLabel {
 
 // All 36 labels, group by group in file order.
 extern ColorLabel colorlabels[colorentrycount];
-// Index in colorlabels of each group's first label.
-inline constexpr int16_t colorlabelfirst[colorgroupcount] = {0, 5, 9, 13, 16, 20, 23, 27};
+// Index in colorlabels of each group's first label: the sizes of the groups before it.
+inline constexpr std::array<int16_t, colorgroupcount> colorlabelfirst = [] {
+  std::array<int16_t, colorgroupcount> first{};
+  for (int g = 1; g < colorgroupcount; ++g)
+    first[g] = static_cast<int16_t>(first[g - 1] + colorgroupsize[g - 1]);
+  return first;
+}();
 char* colorlabel(int16_t group, int16_t index);
 
 // Rewrites the label in place: its head, the background's name, " 바탕의 ", the foreground's name,

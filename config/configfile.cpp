@@ -12,8 +12,6 @@
 
 ConfigData configdata;
 
-const int16_t colorgroupsize[colorgroupcount] = {5, 4, 4, 3, 4, 3, 4, 9};
-
 uint8_t* colorbytes() {
   return reinterpret_cast<uint8_t*>(&configdata) + helpdirbytes;
 }

@@ -45,7 +45,7 @@ extern ConfigData configdata;
 uint8_t* colorbytes();
 
 // Number of elements of each group and the first byte of each group in configdata.
-extern const int16_t colorgroupsize[colorgroupcount];
+inline constexpr int16_t colorgroupsize[colorgroupcount] = {5, 4, 4, 3, 4, 3, 4, 9};
 uint8_t* colorgroup(int16_t group);
 
 // Names of the colours 0..15, Johab, exactly 11 bytes each.
