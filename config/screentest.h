@@ -1,8 +1,8 @@
 #pragma once
 // A modelled PC running qmcfg's screens in-process: a video card in the program's mode, the fonts
-// installed, a fake clock so that waits are instant, drive C: over a scratch host directory, and
-// keys typed through the BIOS keyboard while the program waits for them. The program's global state
-// (colour model, labels, menus) is put back after each test.
+// installed, a fake clock so that waits are instant, drive C: over a scratch host directory
+// (ScratchDrive), and keys typed through the BIOS keyboard while the program waits for them. The
+// program's global state (colour model, labels, menus) is put back after each test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +10,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "pc/dos/critical.h"
 #include "pc/dos/exit.h"
 #include "pc/dos/path.h"
+#include "pc/dos/testing/scratchdrive.h"
 #include "pc/hw/hercules.h"
 #include "pc/machine.h"
 
@@ -46,15 +45,12 @@ struct KeysExhausted {};
 
 }  // namespace screentest
 
-class ScreenTest : public VideoTest {
+class ScreenTest : public VideoTest, protected ScratchDrive {
  protected:
   void SetUp() override { SetUpScreen(VideoCard::vga); }
 
   void SetUpScreen(VideoCard card) {
     VideoTest::SetUp();
-    char tmpl[] = "/tmp/qm-cfg-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
     machine_reset();
     ASSERT_TRUE(dos_set_root(root.c_str()));
     savedconfig = configdata;
@@ -82,7 +78,6 @@ class ScreenTest : public VideoTest {
     currentmenu = savedcurrentmenu;
     helpdialogcolor = savedhelpdialogcolor;
     machine_reset();
-    std::filesystem::remove_all(root);
     VideoTest::TearDown();
   }
 
@@ -94,17 +89,6 @@ class ScreenTest : public VideoTest {
   }
   // Runs fn whenever the program sleeps (polls, delays), before the next key is typed.
   std::function<void()> whilewaiting;
-
-  // Host-side view of drive C:.
-  std::string host(const std::string& rel) const { return root + "/" + rel; }
-  void makefile(const std::string& rel, const std::string& bytes) const {
-    std::ofstream(host(rel), std::ios::binary) << bytes;
-  }
-  std::string contents(const std::string& rel) const {
-    std::ifstream in(host(rel), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  bool exists(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
 
   // All of video memory, to compare a screen before and after.
   static std::vector<uint32_t> videomemory() {
@@ -134,7 +118,6 @@ class ScreenTest : public VideoTest {
   // The colour of the top-left pixel of a cell (EGA/VGA).
   static int cellcolour(int column, int row) { return vgapixel(column * 8, row * 16); }
 
-  std::string root;
   ScopedFakeClock fakeclock;
 
  private:

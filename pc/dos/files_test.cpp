@@ -44,7 +44,7 @@ class DosFiles : public DosDrive {
     int24_answers = {kCritFail};
     setvector(0x24, scripted_int24);
     set_exit_hook(throw_on_exit);
-    make_file("OLD.TXT", "old contents");
+    makefile("OLD.TXT", "old contents");
   }
   void TearDown() override {
     set_exit_hook(nullptr);
@@ -119,7 +119,7 @@ TEST_F(DosFiles, AttributesOfFilesAndDirectories) {
 }
 
 TEST_F(DosFiles, RenameKeepsAnExistingTargetAndReplaceSwapsInOneStep) {
-  make_file("NEW.TXT", "new contents");
+  makefile("NEW.TXT", "new contents");
   EXPECT_EQ(dos_rename("NEW.TXT", "OLD.TXT"), -kDosErrAccessDenied);
   EXPECT_EQ(contents("OLD.TXT"), "old contents");
   EXPECT_EQ(dos_rename("MISSING", "X"), -kDosErrFileNotFound);

@@ -18,7 +18,7 @@ class DosPath : public DosDrive {
   void SetUp() override {
     DosDrive::SetUp();
     std::filesystem::create_directories(host("Qm/Help"));
-    make_file("Qm/Help/QM.HLP", "x");
+    makefile("Qm/Help/QM.HLP", "x");
     char real[PATH_MAX];
     ASSERT_NE(realpath(root.c_str(), real), nullptr);
     real_root = real;
