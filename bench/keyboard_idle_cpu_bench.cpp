@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <thread>
 
 #include "config/keyboard.h"
 #include "pc/bios/keyboard.h"
@@ -16,14 +15,13 @@ namespace {
 
 constexpr uint64_t kWaitUs = 5'000'000;
 
+// The host clock, with Enter typed at the first sleep after kWaitUs.
 class KeyAfterClock final : public Clock {
  public:
-  uint64_t now_us() override {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now() - start_).count();
-  }
+  explicit KeyAfterClock(Clock& host) : host_(host), start_(host.now_us()) {}
+  uint64_t now_us() override { return host_.now_us() - start_; }
   void sleep_us(uint64_t us) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    host_.sleep_us(us);
     ++sleeps;
     if (!typed && now_us() >= kWaitUs) typed = bios_key_press(0x1c, 0x0d);
   }
@@ -31,7 +29,8 @@ class KeyAfterClock final : public Clock {
   bool typed = false;
 
  private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  Clock& host_;
+  const uint64_t start_;
 };
 
 double process_cpu_seconds() {
@@ -44,7 +43,7 @@ void BM_GetkeyWaitsWithoutSpinning(benchmark::State& state) {
   machine_reset();
   set_host(nullptr);
   for (auto _ : state) {
-    KeyAfterClock clock;
+    KeyAfterClock clock(machine_clock());
     set_machine_clock(&clock);
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = process_cpu_seconds();
