@@ -8,7 +8,7 @@
 #include "hangul/display.h"
 #include "hangul/drawstate.h"
 #include "hangul/font.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/testing/synthetic_font.h"
 #include "hangul/text.h"
 #include "pc/bios/video.h"

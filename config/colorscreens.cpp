@@ -5,7 +5,7 @@
 #include "config/keyboard.h"
 #include "config/popup.h"
 #include "hangul/display.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "pc/bios/timer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/screentest.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 
 namespace {
 

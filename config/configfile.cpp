@@ -6,7 +6,7 @@
 
 #include "config/colorscreens.h"
 #include "hangul/display.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "pc/dos/files.h"
 #include "pc/dos/path.h"
 

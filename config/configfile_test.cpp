@@ -6,8 +6,8 @@
 
 #include "config/colorscreens.h"
 #include "config/screentest.h"
-#include "hangul/johab_literal.h"
-#include "hangul/testing/johab_oracle.h"
+#include "johab/literal.h"
+#include "johab/testing/johab_oracle.h"
 #include "pc/dos/files.h"
 
 namespace {

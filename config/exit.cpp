@@ -8,7 +8,7 @@
 #include "config/popup.h"
 #include "config/program.h"
 #include "hangul/display.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 
 namespace {
 

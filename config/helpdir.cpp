@@ -5,7 +5,7 @@
 #include "hangul/display.h"
 #include "hangul/drawstate.h"
 #include "hangul/editline.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "pc/dos/path.h"
 
 int16_t helpdialogcolor = 3;

@@ -10,7 +10,7 @@
 #include "config/program.h"
 #include "hangul/display.h"
 #include "hangul/frames.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "config/program.h"
 #include "config/screentest.h"
 #include "hangul/display.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "pc/cpu.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "config/screentest.h"
 #include "hangul/drawstate.h"
 #include "hangul/frames.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/text.h"
 #include "pc/dos/exit.h"
 #include "pc/hw/hercules.h"

@@ -8,7 +8,7 @@
 #include "config/menu.h"
 #include "config/popup.h"
 #include "hangul/display.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/text.h"
 #include "pc/dos/errors.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/johab.h"
+#include "johab/literal.h"
 #include "convert/testsupport.h"
 
 namespace {

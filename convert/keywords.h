@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert/johab.h"
+#include "johab/literal.h"
 #include "convert/keywordgroups.h"
 #include "convert/settings.h"
 
@@ -42,7 +42,7 @@ consteval std::array<KeywordRow, KEYWORD_ROWS + 1> table() {
     rows[n++] = makerow(keywordgroups[g].english, code);
     for (const char* korean : keywordgroups[g].korean) {
       if (korean == nullptr) continue;
-      rows[n++] = makerow(johab::fromutf8<KEYWORD_TEXT_MAX + 1>(korean).view(), code);
+      rows[n++] = makerow(johab::bounded<KEYWORD_TEXT_MAX + 1>(korean).view(), code);
     }
   }
   return rows;
@@ -58,7 +58,7 @@ consteval bool allwordsfit() {
     if (!fits(std::string_view(g.english).size())) return false;
     for (const char* korean : g.korean) {
       if (korean == nullptr) continue;
-      const auto text = johab::fromutf8<KEYWORD_TEXT_MAX + 1>(korean);
+      const auto text = johab::bounded<KEYWORD_TEXT_MAX + 1>(korean);
       if (!text.valid || !fits(text.size)) return false;
     }
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/johab.h"
+#include "johab/literal.h"
 #include "convert/testsupport.h"
 
 namespace {

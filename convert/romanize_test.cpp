@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convert/engine.h"
-#include "convert/johab.h"
+#include "johab/literal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/keyboard.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
 #include "pc/bios/keyboard.h"

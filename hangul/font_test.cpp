@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hangul/johab.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/symbolglyphs.h"
 #include "hangul/testing/synthetic_font.h"
 

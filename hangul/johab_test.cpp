@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "hangul/testing/johab_oracle.h"
+#include "johab/testing/johab_oracle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
 #include "hangul/vgaregs.h"

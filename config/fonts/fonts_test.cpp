@@ -12,7 +12,7 @@
 
 #include "config/program.h"
 #include "hangul/font.h"
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 #include "hangul/symbolglyphs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 
 namespace {
 

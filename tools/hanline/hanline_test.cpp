@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hangul/johab_literal.h"
+#include "johab/literal.h"
 
 namespace {
 

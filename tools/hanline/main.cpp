@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "hangul/johab_literal.h"
+#include "johab/transcode.h"
 #include "tools/hanline/hanline.h"
 
 namespace {
@@ -61,7 +61,13 @@ int main(int argc, char** argv) {
       return usage();
   }
   if (argc - i != 2) return usage();
-  const ScreenPicture picture = hanline_render(johab::fromutf8(argv[i + 1]), o);
+  std::string text;
+  johab::Failure failure;
+  if (!johab::fromutf8(argv[i + 1], text, &failure)) {
+    std::fprintf(stderr, "hanline: %s\n", johab::describe(failure).c_str());
+    return 1;
+  }
+  const ScreenPicture picture = hanline_render(text, o);
   if (!write_png(argv[i], picture)) {
     std::fprintf(stderr, "hanline: cannot write %s\n", argv[i]);
     return 1;
