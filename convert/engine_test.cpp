@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "johab/literal.h"
 #include "convert/testsupport.h"
+#include "johab/literal.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST(Convert, ErrorsStopTheRunKeepingWhatWasWritten) {
       {"  10 A\r\n\t10 B", DUPLICATE_LINE_NUMBER, ""},
       {"10 A\r\r10 B", DUPLICATE_LINE_NUMBER, ""},
       {"10 A\r\n010 B\r\n", CONVERTED, "10 A\r\n010 B\r\n"},
-      {"10 A\n10 B\r\n", CONVERTED, "10 A\n10 B\r\n"},
+      {"10 A\n10 B\r\n", DUPLICATE_LINE_NUMBER, ""},
       {"10 A: 10\r\n", CONVERTED, "10 A: 10\r\n"},
       {"10 A\r", CONVERTED, "10 A\r"},
       {std::string("10 인쇄 가; \"열린\r\n20 끝"_johab), STRING_OPEN_AT_CR, "10 print Ga;"},

@@ -3,7 +3,7 @@
 #include <dirent.h>
 
 std::string withdefaultextension(std::string name) {
-  if (name.find('.') == std::string::npos) name += ".BAS";
+  if (name.find('.', directoryof(name).size()) == std::string::npos) name += ".BAS";
   return name;
 }
 

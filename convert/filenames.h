@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Appends ".BAS" when the name holds no "." anywhere, its directory part included.
+// Appends ".BAS" when the last part of the name holds no "."; a dot in a folder's
+// name does not count.
 std::string withdefaultextension(std::string name);
 
 // The directory part of a name, up to and including its last "/"; empty when it has none.

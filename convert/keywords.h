@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "johab/literal.h"
 #include "convert/keywordgroups.h"
 #include "convert/settings.h"
+#include "johab/literal.h"
 
 inline constexpr int KEYWORD_ROWS = 340;
 inline constexpr std::size_t KEYWORD_TEXT_MAX = 16;

@@ -12,7 +12,8 @@ struct LineNumber {
   std::uint16_t length;
 };
 
-// Every line start but the first lies two bytes past a CR, so a text has at most this many.
+// Every line start but the first lies past a line end, and a line with a number holds a
+// digit, so a text has at most this many numbered lines.
 constexpr std::size_t MAX_LINES = SOURCE_TEXT_MAX / 2 + 1;
 constexpr std::size_t MAX_SLOTS = 1 << 16;  // twice MAX_LINES, rounded up to a power of two
 constexpr std::size_t FIRST_SLOTS = 1 << 10;
@@ -73,6 +74,16 @@ bool recordlinenumber(const unsigned char* digits, std::size_t n, std::uint32_t 
   return true;
 }
 
+// The next CR or LF, or nullptr when the text has none left.
+const unsigned char* nextlineend(const unsigned char* p, const unsigned char* end) {
+  const auto* cr =
+      static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+  const unsigned char* stop = cr != nullptr ? cr : end;
+  const auto* lf =
+      static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+  return lf != nullptr ? lf : cr;
+}
+
 bool isdigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -104,8 +115,9 @@ int checklinenumbers() {
         return DUPLICATE_LINE_NUMBER;
       p = q;
     }
-    p = static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    p = nextlineend(p, end);
     if (p == nullptr || p[1] == 0) return NO_CONVERSION_ERROR;
-    p += 2;
+    // The byte after a CR is passed with it (the LF of CR LF); a LF alone ends its line.
+    p += *p == '\r' ? 2 : 1;
   }
 }

@@ -1,23 +1,32 @@
 #include "convert/output.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
-#include "convert/filenames.h"
+#include "convert/encoding.h"
+#include "convert/replacement.h"
+#include "johab/transcode.h"
 
 OutputBuffer output;
 int outhandle = -1;
 
 namespace {
 
-// The temporary file that becomes OutFile; empty when the output goes elsewhere.
-std::string temporaryname;
-std::string finalname;
+bool replacingfile;  // outhandle is the temporary file that becomes OutFile
+
+bool utf8output;
+bool bompending;  // the byte-order mark goes out with the first bytes
+// A two-byte character cut by the end of a flushed buffer waits here for its second byte.
+bool carrying;
+char carried;
+std::string utf8text;
 
 bool writetohandle(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
@@ -32,10 +41,9 @@ bool writetohandle(const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-bool deliver(const unsigned char* bytes, std::size_t count) {
-  if (output.failed) return false;
-  if (count == 0 || output.sink == nullptr) return true;
-  if (!output.sink(bytes, count)) {
+bool pass(const void* bytes, std::size_t count) {
+  if (count == 0) return true;
+  if (!output.sink(static_cast<const unsigned char*>(bytes), count)) {
     output.failed = true;
     output.error = errno;
     return false;
@@ -43,10 +51,69 @@ bool deliver(const unsigned char* bytes, std::size_t count) {
   return true;
 }
 
-mode_t creationmode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+bool refuse(int error) {
+  output.failed = true;
+  output.error = error;
+  return false;
+}
+
+bool passbom() {
+  if (!bompending) return true;
+  bompending = false;
+  return pass(UTF8_BOM.data(), UTF8_BOM.size());
+}
+
+bool passutf8(const unsigned char* bytes, std::size_t count) {
+  std::string_view johabtext(reinterpret_cast<const char*>(bytes), count);
+  std::string joined;
+  if (carrying && count > 0) {
+    joined.assign(1, carried).append(johabtext);
+    johabtext = joined;
+    carrying = false;
+  }
+  johab::Failure failure;
+  if (!johab::toutf8(johabtext, utf8text, &failure)) {
+    // The conversion only writes characters of the source or of the keyword table.
+    if (failure.kind != johab::FailureKind::incompletejohab) return refuse(EILSEQ);
+    carrying = true;
+    carried = johabtext.back();
+  }
+  if (utf8text.empty()) return true;
+  return passbom() && pass(utf8text.data(), utf8text.size());
+}
+
+bool deliver(const unsigned char* bytes, std::size_t count) {
+  if (output.failed) return false;
+  if (output.sink == nullptr) return true;
+  return utf8output ? passutf8(bytes, count) : pass(bytes, count);
+}
+
+// What a complete UTF-8 output still lacks: the byte-order mark of an empty text.
+bool finishutf8() {
+  if (!utf8output || output.failed) return !output.failed;
+  if (carrying) return refuse(EILSEQ);
+  return passbom();
+}
+
+int connectsocket(const std::string& name) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (name.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  for (const int type : {SOCK_STREAM, SOCK_DGRAM}) {
+    const int handle = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (handle < 0) return -1;
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+      return handle;
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    if (error != EPROTOTYPE) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -73,6 +140,13 @@ void useoutputsink(OutputSink sink) {
   output.sink = sink;
   output.failed = false;
   output.error = 0;
+  utf8output = bompending = carrying = false;
+}
+
+void useutf8output(bool bom) {
+  utf8output = true;
+  bompending = bom;
+  carrying = false;
 }
 
 void openstdoutput() {
@@ -80,39 +154,43 @@ void openstdoutput() {
   outhandle = STDOUT_FILENO;
 }
 
-bool openoutfile(const std::string& name) {
+bool isspecialfile(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+OutFileResult openoutfile(const std::string& name) {
+  useoutputsink(writetohandle);
+  replacingfile = false;
   struct stat existing;
   if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       errno = EISDIR;
-      return false;
+      return OUTFILE_FAILED;
     }
-    useoutputsink(writetohandle);
-    outhandle = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    return outhandle >= 0;
+    outhandle = S_ISSOCK(existing.st_mode) ? connectsocket(name)
+                                           : ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    return outhandle >= 0 ? OUTFILE_OPEN : OUTFILE_FAILED;
   }
-  std::string pattern = directoryof(name) + ".qmcnv-XXXXXX";
-  useoutputsink(writetohandle);
-  outhandle = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (outhandle < 0) return false;
-  temporaryname = pattern;
-  finalname = name;
-  if (::fchmod(outhandle, creationmode()) != 0) {
-    const int error = errno;
-    abandonoutput();
-    errno = error;
-    return false;
+  switch (beginreplacement(name, &outhandle)) {
+    case REPLACEMENT_OPEN:
+      replacingfile = true;
+      return OUTFILE_OPEN;
+    case REPLACEMENT_DANGLING:
+      return OUTFILE_DANGLING_LINK;
+    case REPLACEMENT_FAILED:
+      break;
   }
-  return true;
+  return OUTFILE_FAILED;
 }
 
 CloseResult closeoutput() {
-  const bool written = flushout();
+  const bool written = flushout() && finishutf8();
   if (outhandle < 0 || outhandle == STDOUT_FILENO)
     return written ? OUTPUT_CLOSED : OUTPUT_WRITE_FAILED;
   if (!written) return OUTPUT_WRITE_FAILED;
   // fsync also reports a full disk that the writes themselves did not see.
-  if (!temporaryname.empty() && ::fsync(outhandle) != 0) {
+  if (replacingfile && ::fsync(outhandle) != 0) {
     output.error = errno;
     return OUTPUT_WRITE_FAILED;
   }
@@ -122,23 +200,23 @@ CloseResult closeoutput() {
     output.error = errno;
     return OUTPUT_WRITE_FAILED;
   }
-  if (temporaryname.empty()) return OUTPUT_CLOSED;
-  if (::rename(temporaryname.c_str(), finalname.c_str()) != 0) {
+  if (!replacingfile) return OUTPUT_CLOSED;
+  if (!finishreplacement()) {
     output.error = errno;
     return OUTPUT_REPLACE_FAILED;
   }
-  temporaryname.clear();
+  replacingfile = false;
   return OUTPUT_CLOSED;
 }
 
 void abandonoutput() {
-  if (temporaryname.empty()) {
+  if (!replacingfile) {
     if (outhandle >= 0) flushout();
     return;
   }
   output.used = 0;
   if (outhandle >= 0) ::close(outhandle);
   outhandle = -1;
-  ::unlink(temporaryname.c_str());
-  temporaryname.clear();
+  discardreplacement();
+  replacingfile = false;
 }

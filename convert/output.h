@@ -1,7 +1,8 @@
 #pragma once
 // The converted text goes through one buffer to a sink: standard output, OutFile, or, in
 // tests and benchmarks, memory. OutFile is written as a temporary file beside it and
-// renamed over it only when the conversion is complete.
+// renamed over it only when the conversion is complete. The conversion writes Johab; for
+// a UTF-8 source the buffer is turned back into UTF-8 on its way to the sink.
 
 #include <cstddef>
 #include <string>
@@ -39,15 +40,28 @@ inline void writeout(const unsigned char* bytes, std::size_t count) {
 // Hands the buffered bytes to the sink; false once any write has failed.
 bool flushout();
 
-// Starts a run with the given sink and an empty buffer.
+// Starts a run with the given sink and an empty buffer, written as it comes (Johab).
 void useoutputsink(OutputSink sink);
+
+// From now on the sink gets UTF-8: a UTF-8 byte-order mark first when `bom` is set, then
+// the Johab written to the buffer, turned into UTF-8.
+void useutf8output(bool bom);
 
 // Output to standard output.
 void openstdoutput();
 
-// Output to the named file; false, with errno set, when it cannot be created. A regular
-// file (or none) is replaced at closeoutput; a device or pipe is written directly.
-bool openoutfile(const std::string& name);
+enum OutFileResult {
+  OUTFILE_OPEN,
+  OUTFILE_FAILED,         // errno says why
+  OUTFILE_DANGLING_LINK,  // a symbolic link to nothing
+};
+
+// Output to the named file. A regular file (or none) is replaced at closeoutput, through
+// its links; a device, FIFO or socket is written directly.
+OutFileResult openoutfile(const std::string& name);
+
+// An existing file that is neither a regular file nor a folder: a device, FIFO or socket.
+bool isspecialfile(const std::string& name);
 
 enum CloseResult { OUTPUT_CLOSED, OUTPUT_WRITE_FAILED, OUTPUT_REPLACE_FAILED };
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,9 @@
 #include "convert/engine.h"
 #include "convert/fatal.h"
 #include "convert/filenames.h"
+#include "convert/input.h"
 #include "convert/output.h"
+#include "convert/replacement.h"
 #include "convert/settings.h"
 #include "convert/source.h"
 
@@ -47,6 +48,12 @@ void takeoption(const char* argument) {
     case 'v':
       variablesonly = true;
       break;
+    case 'j':
+      textencoding = ENCODING_JOHAB;
+      break;
+    case 'u':
+      textencoding = ENCODING_UTF8;
+      break;
     case 'h':
       showusage(false);
     default:
@@ -65,8 +72,8 @@ int openinfile(const std::string& infile) {
 
 void readinfile(const std::string& infile) {
   const int handle = openinfile(infile);
-  if (handle < 0) failwith("File open error: " + infile);
-  const SourceResult result = readsource(handle);
+  if (handle < 0) failwith("File open error: " + infile + "\n");
+  const SourceResult result = readinput(handle, textencoding);
   const int error = errno;
   ::close(handle);
   switch (result) {
@@ -76,10 +83,25 @@ void readinfile(const std::string& infile) {
       failwith(witherror("File read error: " + infile, error));
     case SOURCE_TOO_LONG:
       failwith("File too long: " + infile + " holds more than " + std::to_string(SOURCE_TEXT_MAX) +
-               " bytes of text\n");
+               " bytes of text" + (inputform.utf8 ? " in Johab\n" : "\n"));
+    case SOURCE_NOT_CONVERTIBLE:
+      failwith("File conversion error: " + infile + ": " + johab::describe(inputfailure) + "\n");
     case SOURCE_HAS_ZERO:
       failwith("File holds a zero byte: " + infile + " is no BASIC text\n");
   }
+}
+
+// A device, FIFO or socket is taken as named; any other name without a "." in its last
+// part gets ".BAS".
+std::string filename(const std::string& name) {
+  return isspecialfile(name) ? name : withdefaultextension(name);
+}
+
+bool asksversion(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) return true;
+  }
+  return false;
 }
 
 std::string targetname(const std::string& outfile) {
@@ -101,14 +123,22 @@ void showusage(bool banner) {
 void openfiles(std::string& infile, std::string& outfile) {
   allocatesource();
   prepareconverter();
-  infile = withdefaultextension(infile);
+  infile = filename(infile);
   readinfile(infile);
   if (outfile.empty()) {
     openstdoutput();
-    return;
+  } else {
+    outfile = filename(outfile);
+    switch (openoutfile(outfile)) {
+      case OUTFILE_OPEN:
+        break;
+      case OUTFILE_DANGLING_LINK:
+        failwith("File creation error: " + outfile + " (dangling symbolic link)\n");
+      case OUTFILE_FAILED:
+        failwith("File creation error: " + outfile + "\n");
+    }
   }
-  outfile = withdefaultextension(outfile);
-  if (!openoutfile(outfile)) failwith("File creation error: " + outfile);
+  if (inputform.utf8) useutf8output(inputform.bom);
 }
 
 void printreport(const std::string& infile, const std::string& outfile) {
@@ -125,9 +155,14 @@ void printreport(const std::string& infile, const std::string& outfile) {
 }
 
 int qmcnvmain(int argc, char** argv) {
-  // A closed pipe is reported as a failed write, not ended silently by the signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A closed pipe is reported as a failed write, not ended silently by the signal; a
+  // signal that ends the program removes an unfinished OutFile first.
+  installreplacementcleanup();
   if (argc <= 1) showusage(true);
+  if (asksversion(argc, argv)) {
+    std::fwrite(VERSION.data(), 1, VERSION.size(), stdout);
+    return 0;
+  }
   showbanner();
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) takeoption(argv[i]);
@@ -143,7 +178,7 @@ int qmcnvmain(int argc, char** argv) {
   if (result == OUTPUT_WRITE_ERROR) {
     failwith(witherror("File write error: " + targetname(outfile), output.error));
   }
-  if (result == OUTPUT_REPLACE_ERROR) failwith("File creation error: " + outfile);
+  if (result == OUTPUT_REPLACE_ERROR) failwith("File creation error: " + outfile + "\n");
   if (result != CONVERTED) converror(result);
   printreport(infile, outfile);
   return 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "johab/literal.h"
 #include "convert/testsupport.h"
+#include "johab/literal.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ TEST_F(Qmcnv, BannerAndUsageReadAsTheyShould) {
             "\t  -c : Command(s) only\n"
             "\t  -e : English to Korean\n"
             "\t  -h : Display help message\n"
+            "\t  -j : Johab text\n"
             "\t* -k : Korean to English\n"
+            "\t  -u : UTF-8 text\n"
             "\t  -v : Variable(s) only\n"
             "\n"
             "\t* = Default.\n");
@@ -139,7 +141,7 @@ TEST_F(Qmcnv, NamesWithoutDotGetTheDefaultExtension) {
   ::mkdir(dir.file("sub").c_str(), 0755);
   write("PROG.BAS", "1 PRINT");
   write("PROG.TXT", "2 PRINT");
-  write("a.d/PROG", "3 PRINT");
+  write("a.d/PROG.BAS", "3 PRINT");
   write("sub/PROG.BAS", "4 PRINT");
   const std::string longname(200, 'n');
   write(longname + ".BAS", "5 PRINT");
@@ -151,7 +153,7 @@ TEST_F(Qmcnv, NamesWithoutDotGetTheDefaultExtension) {
   const Case cases[] = {
       {{"-e", "PROG", "OUT"}, "OUT.BAS", "1 인쇄"_johab},
       {{"-e", "PROG.TXT", "OUT"}, "OUT.BAS", "2 인쇄"_johab},
-      {{"-e", "a.d/PROG", "a.d/OUT"}, "a.d/OUT", "3 인쇄"_johab},
+      {{"-e", "a.d/PROG", "a.d/OUT"}, "a.d/OUT.BAS", "3 인쇄"_johab},
       {{"-e", "sub/PROG", "sub/OUT"}, "sub/OUT.BAS", "4 인쇄"_johab},
       {{"PROG", "-e"}, "-e.BAS", "1 print"},
       {{"-e", longname, longname + "x"}, longname + "x.BAS", "5 인쇄"_johab},
@@ -173,7 +175,7 @@ TEST_F(Qmcnv, InFileIsFoundIgnoringCaseWhenItIsTheOnlyMatch) {
   write("Game.Bas", "END");
   const Outcome two = run({"GAME"});
   EXPECT_EQ(two.status, 255);
-  EXPECT_EQ(two.err, banner + "File open error: GAME.BAS");
+  EXPECT_EQ(two.err, banner + "File open error: GAME.BAS\n");
   EXPECT_EQ(run({"game.bas"}).out, "print") << "an existing name is taken as it is";
 }
 
@@ -186,9 +188,9 @@ TEST_F(Qmcnv, FileErrorsEndWithStatus255) {
     std::string message;
   };
   const Case cases[] = {
-      {{"NOPE"}, "File open error: NOPE.BAS"},
-      {{"PROG", "nodir/OUT"}, "File creation error: nodir/OUT.BAS"},
-      {{"PROG", "folder.d"}, "File creation error: folder.d"},
+      {{"NOPE"}, "File open error: NOPE.BAS\n"},
+      {{"PROG", "nodir/OUT"}, "File creation error: nodir/OUT.BAS\n"},
+      {{"PROG", "folder.d"}, "File creation error: folder.d\n"},
       {{"folder.d"}, "File read error: folder.d (Is a directory)\n"},
       {{"zero.bas", "OUT"}, "File holds a zero byte: zero.bas is no BASIC text\n"},
   };

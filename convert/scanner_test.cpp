@@ -5,8 +5,8 @@
 #include <string>
 
 #include "convert/engine.h"
-#include "johab/literal.h"
 #include "convert/keywords.h"
+#include "johab/literal.h"
 
 namespace {
 

@@ -3,3 +3,4 @@
 Direction direction = KOREAN_TO_ENGLISH;
 bool commandsonly = false;
 bool variablesonly = false;
+TextEncoding textencoding = ENCODING_DETECTED;

@@ -13,7 +13,13 @@ extern std::size_t sourcelength;
 // Allocates sourcetext once; ends the program with "Not enough memory...\n\n" on failure.
 void allocatesource();
 
-enum SourceResult { SOURCE_TAKEN, SOURCE_TOO_LONG, SOURCE_HAS_ZERO, SOURCE_READ_FAILED };
+enum SourceResult {
+  SOURCE_TAKEN,
+  SOURCE_TOO_LONG,
+  SOURCE_HAS_ZERO,
+  SOURCE_READ_FAILED,
+  SOURCE_NOT_CONVERTIBLE,  // a UTF-8 source that is no UTF-8, or holds what Johab cannot
+};
 
 // Makes the text out of the first `count` bytes of sourcetext (count at most SOURCE_SIZE):
 // it ends at the first Ctrl-Z. A text that would not fit, or that holds a zero byte of its

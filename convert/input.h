@@ -1,0 +1,30 @@
+#pragma once
+// A source file's bytes become the text the conversion reads: they end at the first
+// Ctrl-Z, and a UTF-8 source (as -u says, or as its bytes show) is turned into Johab, so
+// that the conversion itself only ever sees Johab.
+
+#include <cstddef>
+
+#include "convert/settings.h"
+#include "convert/source.h"
+#include "johab/transcode.h"
+
+// The longest UTF-8 source whose Johab text fits: a byte-order mark, then every two
+// bytes of Johab written as three of UTF-8.
+inline constexpr std::size_t INPUT_SIZE_MAX = 3 + SOURCE_TEXT_MAX / 2 * 3 + SOURCE_TEXT_MAX % 2;
+
+// How the source was written, and so how the output is to be written.
+struct InputForm {
+  bool utf8;
+  bool bom;  // a UTF-8 byte-order mark stood before the text
+};
+
+extern InputForm inputform;
+extern johab::Failure inputfailure;  // why a UTF-8 source could not become Johab
+
+// Takes `count` bytes as the source. SOURCE_NOT_CONVERTIBLE leaves the reason in
+// inputfailure; its line and column count in the text after a byte-order mark.
+SourceResult takeinput(const void* bytes, std::size_t count, TextEncoding encoding);
+
+// Reads the source from the descriptor; no more than INPUT_SIZE_MAX + 1 bytes are read.
+SourceResult readinput(int handle, TextEncoding encoding);

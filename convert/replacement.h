@@ -1,0 +1,31 @@
+#pragma once
+// A finished conversion replaces OutFile in one step: it is written to a temporary file
+// beside the file it replaces, named after it (".NAME.qmcnv-XXXXXX"), and renamed over
+// it at the end. A symbolic link is followed, so the link stays and its final target is
+// replaced; other hard links of the old file keep the old text. The temporary file takes
+// the old file's permission bits, and its owner and group where the system allows.
+
+#include <string>
+
+enum ReplacementResult {
+  REPLACEMENT_OPEN,
+  REPLACEMENT_FAILED,    // errno says why
+  REPLACEMENT_DANGLING,  // the name is a symbolic link to nothing
+};
+
+// Creates the temporary file for `name`; its descriptor goes to *handle.
+ReplacementResult beginreplacement(const std::string& name, int* handle);
+
+// Puts the closed temporary file in place of its target; false, with errno set, if not.
+bool finishreplacement();
+
+// Removes the temporary file, if there is one; the file it was to replace stays as it was.
+void discardreplacement();
+
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary file before they end the
+// program. A SIGPIPE while there is none does not end it: the failed write is reported.
+void installreplacementcleanup();
+
+// The temporary file's name for a target: ".NAME.qmcnv-XXXXXX" in the target's folder,
+// NAME shortened where the whole would be too long for a file name.
+std::string temporarypattern(const std::string& target);
