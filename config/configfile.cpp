@@ -55,7 +55,6 @@ static_assert(namesfit());
 const char configheader[configheaderbytes] = "QM CONFIGURATION FILE.\r\n\x1a";
 
 const char* const configfilename = "qm.cfg";
-const char* const configtempname = "qm.$$$";
 
 namespace {
 
@@ -96,12 +95,12 @@ bool writefield(int handle, const void* src, uint16_t count) {
 // The current directory for an empty field, then the trailing backslash. A current directory longer
 // than the field leaves it empty rather than cut into a path that names something else, and a
 // 79-character path has no room for the backslash and stays as it is.
+// The bytes after the NUL become zeros, so that no earlier, longer path shows through.
 void completehelpdir(char* dir) {
-  if (dir[0] == '\0' && !dos_getcwd(dir, helpdirbytes)) return;
-  const size_t n = std::strlen(dir);
-  if (n == 0 || dir[n - 1] == '\\' || n + 1 >= helpdirbytes) return;
-  dir[n] = '\\';
-  dir[n + 1] = '\0';
+  if (dir[0] == '\0') dos_getcwd(dir, helpdirbytes);
+  size_t n = strnlen(dir, helpdirbytes - 1);
+  if (n != 0 && dir[n - 1] != '\\' && n + 1 < helpdirbytes) dir[n++] = '\\';
+  std::memset(dir + n, 0, helpdirbytes - n);
 }
 
 bool writeall(int handle) {
@@ -127,6 +126,12 @@ void readconfig() {
     setdefaultcolors();
     return;
   }
+  // A device named qm.cfg (a FIFO or a folder does not even open) is no settings file.
+  if (dos_device_info(handle) & kDevInfoDevice) {
+    dos_close(handle);
+    setdefaultcolors();
+    return;
+  }
   char header[configheaderbytes];
   if (!readfield(handle, header, configheaderbytes) ||
       std::memcmp(header, configheader, configheaderbytes) != 0) {
@@ -143,12 +148,15 @@ void readconfig() {
 }
 
 bool writeconfig() {
-  const int handle = dos_create(configtempname, 0);
+  // A name of its own for each save, as DOS's unique-file service gives one: a file the user
+  // keeps there, or another copy of the program saving at the same time, is never in the way.
+  char temp[3 + kDosUniqueNameBytes] = ".\\";
+  const int handle = dos_create_unique(temp, 0);
   if (handle < 0) return false;
   completehelpdir(configdata.helpdir);
   const bool written = writeall(handle);
   const bool closed = dos_close(handle) >= 0;
-  if (written && closed && dos_replace(configtempname, configfilename) >= 0) return true;
-  dos_unlink(configtempname);
+  if (written && closed && dos_replace(temp, configfilename) >= 0) return true;
+  dos_unlink(temp);
   return false;
 }

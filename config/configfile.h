@@ -55,17 +55,18 @@ constexpr int colornamebytes = 11;
 // "QM CONFIGURATION FILE.\r\n\x1a" and its NUL: the first 26 bytes of qm.cfg.
 extern const char configheader[configheaderbytes];
 
-// The file's name in the current directory, and the temporary beside it that a save writes first.
+// The file's name in the current directory.
 extern const char* const configfilename;
-extern const char* const configtempname;
 
 // Fills configdata from qm.cfg; a missing or foreign file gives the defaults of the adapter.
 void readconfig();
 // Sets all 36 colour bytes to the defaults of the adapter (EGA/VGA or Hercules column), then
 // rewrites the colour labels. The help directory is left alone.
 void setdefaultcolors();
-// Writes qm.cfg: first a temporary beside it, renamed over the old file only once all 142 bytes are
-// written and flushed. An empty help directory becomes the current directory, and a trailing
-// backslash is added (both also in memory). False when the file could not be written; the old
-// qm.cfg is then untouched.
+// Writes qm.cfg: first a temporary beside it under a unique name (DOS function 5Ah: eight hex
+// digits and ".$$$"), renamed over the old file only once all 142 bytes are written and flushed;
+// the new file keeps the old one's host permissions. An empty help directory becomes the current
+// directory, a trailing backslash is added and the bytes after the NUL become zeros (all also in
+// memory). False when the file could not be written (a qm.cfg that is no regular file is never
+// replaced); the old qm.cfg is then untouched.
 bool writeconfig();

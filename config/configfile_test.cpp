@@ -188,11 +188,13 @@ TEST_F(ConfigFile, WritesExactly142Bytes) {
   EXPECT_FALSE(exists("qm.$$$"));
 }
 
-TEST_F(ConfigFile, BytesAfterTheHelpDirectoryNulAreWrittenAsHeld) {
+TEST_F(ConfigFile, BytesAfterTheHelpDirectoryNulAreZeros) {
   std::strcpy(configdata.helpdir, "C:\\LONGER\\PATH\\");
   std::strcpy(configdata.helpdir, "C:\\");
   ASSERT_TRUE(writeconfig());
-  EXPECT_EQ(contents("qm.cfg").substr(26, 16), std::string("C:\\\0ONGER\\PATH\\\0", 16));
+  EXPECT_EQ(contents("qm.cfg").substr(26, 80), helpfield("C:\\"))
+      << "no earlier path shows through";
+  EXPECT_EQ(std::string(configdata.helpdir, helpdirbytes), helpfield("C:\\"));
 }
 
 TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {

@@ -1,6 +1,7 @@
 #include "config/helpdir.h"
 
 #include "config/configfile.h"
+#include "config/keyboard.h"
 #include "config/popup.h"
 #include "hangul/display.h"
 #include "hangul/drawstate.h"
@@ -22,11 +23,13 @@ constexpr int16_t fieldcolumn = 16, fieldrow = 13, fieldwidth = 40;
 void edithelpdir() {
   PopupWindow* w = openwindow(10, 10, 60, 14, static_cast<uint8_t>(helpdialogcolor));
   windowtext(w, 25 - prompt.size() / 2, 1, prompt, 15, 2);
-  // A current directory too long for the field is left out (dos_getcwd then writes nothing) rather
-  // than cut into a path that names another directory: the field starts empty.
+  // A current directory too long for the field, or with a name that has no Johab form, is left
+  // out (dos_getcwd then writes nothing) rather than cut or garbled into a path that names
+  // another directory: the field starts empty.
   if (configdata.helpdir[0] == '\0') dos_getcwd(configdata.helpdir, helpdirbytes);
   hansetcolor(hanadapter == ADAPTER_HERCULES ? 15 : 0);
   hansetbkcolor(helpdialogcolor);
+  hansetkeys(&keyboardkeys);  // the editor reads the program's keys, Ctrl-Break absorbed
   haneditline(fieldcolumn, fieldrow, configdata.helpdir, fieldwidth);
   closewindow(w);
 }

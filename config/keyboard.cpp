@@ -5,6 +5,7 @@
 
 volatile int16_t breakflag = 0;
 InterruptHandler savedbreakvector = nullptr;
+const HANKEYS keyboardkeys = {readkey, getkey};
 
 namespace {
 

@@ -3,24 +3,12 @@
 // editor, a waiting and a polling read, a flush of the BIOS keyboard buffer, and the BIOS
 // Ctrl-Break hook that keeps Ctrl-Break from ending the program.
 //
-// Key codes are 16-bit signed: a key with a non-zero ASCII byte gives that byte
-// sign-extended (bytes 128-255 give negative codes), a key with ASCII byte 0 gives
-// 256 + its scan code.
+// Key codes are those of the display library's editor (hangul/keys.h): the ASCII byte
+// sign-extended, or 256 + the scan code.
 #include <cstdint>
 
+#include "hangul/keys.h"
 #include "pc/cpu.h"
-
-constexpr int16_t kKeyEnter = 13;
-constexpr int16_t kKeyEsc = 27;
-constexpr int16_t kKeyHome = 327;
-constexpr int16_t kKeyUp = 328;
-constexpr int16_t kKeyLeft = 331;
-constexpr int16_t kKeyRight = 333;
-constexpr int16_t kKeyEnd = 335;
-constexpr int16_t kKeyDown = 336;
-constexpr int16_t kKeyInsert = 338;
-constexpr int16_t kKeyDelete = 339;
-constexpr int16_t kNoKey = -1;  // a polling getkey found nothing
 
 // Set to 1 by breakhandler, cleared by getkey. Written from interrupt context.
 extern volatile int16_t breakflag;
@@ -40,3 +28,6 @@ void breakhandler(Regs& r);
 void hookbreak();
 // Puts the kept INT 1Bh vector back (INT 21h 25h).
 void unhookbreak();
+
+// readkey and getkey, for the display library's line editor (hansetkeys).
+extern const HANKEYS keyboardkeys;

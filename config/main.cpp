@@ -19,8 +19,7 @@ int main() {
     return kFrontendFailureStatus;
   }
   if (!machine_reset()) {
-    std::fprintf(stderr, "qmcfg: QMCFG_DOS_ROOT=%s is not a directory\n",
-                 std::getenv("QMCFG_DOS_ROOT"));
+    std::fprintf(stderr, "qmcfg: %s\n", machine_reset_error().c_str());
     return kFrontendFailureStatus;
   }
   video_reset(settings.card);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/keyboard.h"
 #include "hangul/display.h"
 #include "hangul/drawstate.h"
+#include "hangul/keys.h"
 #include "hangul/style.h"
 #include "hangul/text.h"
 #include "pc/cpu.h"
@@ -20,7 +20,6 @@ uint32_t blinkticks = 7;
 
 namespace {
 
-constexpr int16_t keybackspace = 8, keyctrly = 25;
 constexpr int lasttextbyte = editbufferbytes - 1;  // the zero of the longest text
 
 // INT 16h function 1: whether a key word (the Ctrl-Break word included) is waiting.
@@ -56,14 +55,22 @@ void hidecursor() {
   edit_drawcursor(CURSOR_HIDDEN);
 }
 
+// A byte the field can hold: printable, or a byte of a Korean character. Control bytes would
+// move the text engine's pen (Tab, line feed) and end up in the stored text.
+bool typeable(int16_t key) {
+  return key >= 32 || key < 0;
+}
+
 void typebyte(int16_t key) {
   hidecursor();
   // Right of a text that already fills the field: nowhere to put it.
   if (editcursor >= editmax && editbuffer[editcursor] == 0) return;
   if (insertmode && textlength() < editmax) edit_opengap(1);
+  // Overwriting grows the text only at its end; decided before the cursor moves on.
+  const bool atend = editcursor >= editlength;
   editbuffer[editcursor] = static_cast<char>(key & 0xff);
   if (editcursor + 1 < editmax) ++editcursor;
-  if (!insertmode && editlength <= editcursor) ++editlength;
+  if (!insertmode && atend) ++editlength;
 }
 
 // Blanks the field, and beyond it whatever an offered text longer than the field and the
@@ -78,7 +85,7 @@ void clearfield() {
 // Handles one key; true when it ends the edit.
 bool handlekey(int16_t key, char* text) {
   switch (key) {
-    case keybackspace:
+    case kKeyBackspace:
       if (editcursor > 0) {
         hidecursor();
         --editcursor;
@@ -91,7 +98,7 @@ bool handlekey(int16_t key, char* text) {
       std::strcpy(text, editbuffer);
       hansetwritemode(0);
       return true;
-    case keyctrly:
+    case kKeyCtrlY:
       clearfield();
       return false;
     case kKeyEsc:
@@ -130,7 +137,8 @@ bool handlekey(int16_t key, char* text) {
       edit_delete();
       return false;
     default:
-      if (key < 128) typebyte(key);
+      // Extended keys and control bytes outside the table change nothing.
+      if (key < 128 && typeable(key)) typebyte(key);
       return false;
   }
 }
@@ -152,7 +160,7 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
   hanprintxy(column, row, editbuffer, bkcolor, fgcolor);
   edit_drawcursor(CURSOR_SHOWN);
   edit_blink();
-  int16_t key = readkey();
+  int16_t key = hangetkeys()->readkey();
   hanbar(column, row, fieldcolumn(editcursor), row, bkcolor);
   // Typing replaces the offered text; any other key keeps it.
   if (typesacharacter(key)) {
@@ -163,7 +171,7 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
     edit_redraw();
     edit_drawcursor(CURSOR_SHOWN);
     edit_blink();
-    key = getkey(0);
+    key = hangetkeys()->getkey(0);
   }
   return key;
 }

@@ -3,7 +3,13 @@
 // offered text is shown with foreground and background exchanged; the first key replaces it
 // when it types a character and keeps it otherwise. A blinking cursor marks the edit
 // position. Enter copies the edited text back and returns 13, Esc returns 27 and leaves the
-// caller's text alone. Keys come from the program's keyboard layer (config/keyboard.h).
+// caller's text alone. Keys come from the readers the program installed (hansetkeys,
+// hangul/keys.h).
+//
+// The field holds printable bytes and Korean bytes only: a control byte other than the editing
+// keys (Tab, Ctrl-J and the like) is ignored like an unknown extended key, so nothing is drawn
+// outside the field and no control byte reaches the text. In overwrite mode a typed byte makes
+// the text longer only when it lands at the text's end.
 #include <cstdint>
 
 inline constexpr int editbufferbytes = 256;

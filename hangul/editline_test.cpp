@@ -7,15 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "config/keyboard.h"
-#include "johab/literal.h"
+#include "hangul/keys.h"
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
+#include "johab/literal.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer_fake.h"
 #include "pc/machine.h"
 
 namespace {
+
+// The editor's keys straight from the BIOS (INT 16h function 0), as a program's keyboard layer
+// without a Ctrl-Break hook would read them: the Ctrl-Break word is an extended key 256.
+int16_t biosreadkey() {
+  Regs r;
+  r.ax = 0x0000;
+  intcall(0x16, r);
+  return r.al() ? static_cast<int8_t>(r.al()) : static_cast<int16_t>(256 + r.ah());
+}
+int16_t biosgetkey(int16_t) {
+  return biosreadkey();
+}
+constexpr HANKEYS bioskeys = {biosreadkey, biosgetkey};
 
 struct Key {
   uint8_t scan, ascii;
@@ -24,7 +37,7 @@ struct Key {
 };
 const Key enter{0x1c, 0x0d}, esc{0x01, 0x1b}, backspace{0x0e, 0x08}, ctrly{0x15, 0x19},
     home{0x47, 0}, left{0x4b, 0}, right{0x4d, 0}, end{0x4f, 0}, ins{0x52, 0}, del{0x53, 0},
-    f1{0x3b, 0}, ctrlbreak{0, 0, 0, true};
+    f1{0x3b, 0};
 
 using Keys = std::vector<Key>;
 
@@ -59,10 +72,10 @@ class EditLine : public textscreen::TextTest {
     hansetbkcolor(bg);
     hansetcursorcolor(cursorfg);
     fake.clock.on_sleep = [this] { idle(); };
+    hansetkeys(&bioskeys);
   }
   void TearDown() override {
-    unhookbreak();
-    breakflag = 0;
+    hansetkeys(nullptr);
     TextTest::TearDown();
   }
 
@@ -308,9 +321,37 @@ TEST_F(EditLine, RightStaysClearOfTheFieldsLastCells) {
   }
 }
 
-TEST_F(EditLine, ControlCharactersOutsideTheTableAreStored) {
-  EXPECT_EQ(run("", 40, typed("a\t\x01") + Keys{f1, enter}), 13);
-  EXPECT_STREQ(text, "a\t\x01") << "an extended key other than the table's does nothing";
+TEST_F(EditLine, ControlBytesOutsideTheTableAreIgnored) {
+  // Tab, line feed and form feed would move the text engine's pen out of the field.
+  hanbar(0, row, 79, row + 1, 6);
+  EXPECT_EQ(run("", 40, typed("a\t\x01\n\x0c\x1f") + Keys{f1} + typed("b") + Keys{enter}), 13);
+  EXPECT_STREQ(text, "ab") << "neither the control bytes nor the extended key is stored";
+  // The text and the hidden cursor after it; nothing further.
+  for (int16_t c = column + 3; c < 80; ++c) EXPECT_EQ(colours(c, row), blank(6)) << "cell " << c;
+  for (int16_t c = 0; c < 80; ++c) EXPECT_EQ(colours(c, row + 1), blank(6)) << "below, cell " << c;
+  EXPECT_EQ(run("abc", 40, typed("\t") + Keys{enter}), 13);
+  EXPECT_STREQ(text, "abc") << "a control byte first keeps the offered text";
+}
+
+TEST_F(EditLine, OverwriteLengthensTheTextOnlyAtItsEnd) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the last byte overwritten, then the first deleted",
+       typed("abc") + Keys{ins, home, right, right} + typed("x") + Keys{home, del}, "bx"},
+      {"the last byte overwritten, then rubbed out",
+       typed("abc") + Keys{ins, end, left} + typed("x") + Keys{backspace}, "ab"},
+      {"typing at the end lengthens", typed("ab") + Keys{ins} + typed("cd"), "abcd"},
+      {"typing inside keeps the length", typed("abcd") + Keys{ins, home} + typed("xy"), "xycd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run("", 40, c.keys + Keys{enter}), 13) << c.what;
+    EXPECT_STREQ(text, c.text) << c.what;
+    EXPECT_EQ(moments.back().length, static_cast<int>(std::strlen(c.text))) << c.what;
+  }
 }
 
 TEST_F(EditLine, ShownCursorAtTheEndIsAnInverseSpaceInTheCursorColour) {
@@ -375,11 +416,18 @@ TEST_F(EditLine, CursorBlinksEverySevenTicks) {
   EXPECT_EQ(moments[2].cursor, 1);
 }
 
-TEST_F(EditLine, CtrlBreakWhileEditingIsAbsorbed) {
-  hookbreak();
-  EXPECT_EQ(run("", 40, typed("ab") + Keys{ctrlbreak} + typed("c") + Keys{enter}), 13);
+TEST_F(EditLine, KeysComeOnlyFromTheInstalledReaders) {
+  static const char* feed;
+  feed = "xy\r";
+  constexpr HANKEYS scripted = {[] { return static_cast<int16_t>(*feed++); },
+                                [](int16_t) { return static_cast<int16_t>(*feed++); }};
+  hansetkeys(&scripted);
+  // A BIOS key ends each blink, but the editor reads what the readers give.
+  EXPECT_EQ(run("abc", 40, {{0, 'q'}}), 13);
+  EXPECT_STREQ(text, "xy");
+  hansetkeys(nullptr);
+  EXPECT_EQ(run("abc", 40, {}), 27) << "without readers the edit ends at once";
   EXPECT_STREQ(text, "abc");
-  EXPECT_EQ(breakflag, 0);
 }
 
 }  // namespace

@@ -1,14 +1,51 @@
 #include "pc/machine.h"
 
+#include <cstdlib>
+
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer.h"
 #include "pc/cpu.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/path.h"
+
+namespace {
+
+std::string reset_error;
+
+std::string root_setting() {
+  const char* env = std::getenv("QMCFG_DOS_ROOT");
+  return std::string("QMCFG_DOS_ROOT=") + (env && *env ? env : "/");
+}
+
+}  // namespace
 
 bool machine_reset() {
   keyboard_install();
   timer_install();
   setvector(0x1b, nullptr);
   setvector(0x24, nullptr);
-  return dos_install();
+  reset_error.clear();
+  if (!dos_install()) {
+    reset_error = root_setting() + " is not a directory";
+    return false;
+  }
+  // Reading and writing qm.cfg anywhere but the directory the user is in would be a surprise.
+  switch (dos_host_cwd()) {
+    case HostCwd::inside:
+      return true;
+    case HostCwd::outside:
+      reset_error = "the current directory " + dos_host_cwd_path() + " is outside drive C: (" +
+                    root_setting() + ", the host directory " + dos_root() +
+                    "); start qmcfg in a directory inside it";
+      return false;
+    case HostCwd::missing:
+      reset_error = "the current directory " + dos_host_cwd_path() + " no longer exists (" +
+                    root_setting() + ", the host directory " + dos_root() + ")";
+      return false;
+  }
+  return false;
+}
+
+const std::string& machine_reset_error() {
+  return reset_error;
 }

@@ -103,6 +103,15 @@ void int21_handler(Regs& r) {
         error(r, kDosErrInvalidFunction);
       }
       break;
+    case 0x44:
+      if (r.al() == 0x00) {
+        int info = dos_device_info(r.bx);
+        result(r, info);
+        if (info >= 0) r.dx = static_cast<uint16_t>(info);
+      } else {
+        error(r, kDosErrInvalidFunction);
+      }
+      break;
     case 0x47:
       error(r, dos_curdir(r.dl(), static_cast<char*>(r.ptr)));
       break;
@@ -113,6 +122,9 @@ void int21_handler(Regs& r) {
       result(r, dos_rename(names[0], names[1]));
       break;
     }
+    case 0x5a:
+      result(r, dos_create_unique(static_cast<char*>(r.ptr), r.cx));
+      break;
     case 0x68:
       result(r, dos_commit(r.bx));
       break;

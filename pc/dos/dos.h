@@ -11,7 +11,10 @@
 //   3Eh close BX                              3Fh/40h read/write BX, CX bytes at ptr
 //   41h delete, ptr = path                    42h seek BX by CX:DX from AL; DX:AX = position
 //   43h attributes of ptr: AL = 0 get into CX, AL = 1 set from CX
+//   44h/00h device information of BX into DX (bit 7: a device)
 //   4Ch end the program with status AL        56h rename: ptr = const char* [2] {old, new}
+//   5Ah create a file with a unique name in the directory at ptr (the name is appended there),
+//       CX = attributes
 //   68h commit BX
 // A failing call returns carry set and the DOS error code in AX; a successful one clears
 // carry. Unknown functions fail with error 1. The file functions are also callable

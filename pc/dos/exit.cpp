@@ -8,12 +8,13 @@ namespace {
 ExitHook exit_hook = nullptr;
 void (*cleanups[kMaxExitCleanups])() = {};
 int cleanup_count = 0;
+int failure_status = 0;
 
 [[noreturn]] void default_exit(int status) {
   // A clean-up that exits again must not run the list a second time.
   while (cleanup_count > 0) cleanups[--cleanup_count]();
   std::fflush(nullptr);
-  std::exit(status);
+  std::exit(status == 0 ? failure_status : status);
 }
 
 }  // namespace
@@ -33,6 +34,11 @@ bool dos_atexit(void (*cleanup)()) {
   return true;
 }
 
+void dos_set_failure_status(int status) {
+  failure_status = status;
+}
+
 void dos_clear_atexit() {
   cleanup_count = 0;
+  failure_status = 0;
 }

@@ -15,8 +15,13 @@ void set_exit_hook(ExitHook hook);  // nullptr restores the default
 
 [[noreturn]] void dos_exit(int status);
 
+// A failure that does not stop the program but must show in how it ends (a snapshot that could
+// not be written): a later exit with status 0, also one from a clean-up, ends with `status`
+// instead. Other statuses are kept. Cleared by dos_clear_atexit.
+void dos_set_failure_status(int status);
+
 // Registers a clean-up for the default exit. At most kMaxExitCleanups; false when full.
 constexpr int kMaxExitCleanups = 8;
 bool dos_atexit(void (*cleanup)());
-// Forgets every registered clean-up (for tests and a machine reset).
+// Forgets every registered clean-up and the failure status (for tests and a machine reset).
 void dos_clear_atexit();

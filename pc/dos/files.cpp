@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "pc/dos/critical.h"
+#include "pc/dos/dos.h"
 #include "pc/dos/path.h"
 
 namespace {
@@ -18,7 +21,8 @@ struct Handle {
   bool standard = false;  // one of the host's standard streams: never closed on the host
   int fd = -1;
   uint8_t mode = kOpenRead;
-  std::string host;  // host path, for the fault hook
+  std::string host;     // host path, for the fault hook
+  bool device = false;  // a character device rather than a file
 };
 
 Handle handles[kDosMaxHandles];
@@ -26,7 +30,7 @@ bool handles_ready = false;
 
 void open_standard_handles() {
   for (int i = 0; i < 3; ++i) {
-    handles[i] = Handle{true, true, i, i == 0 ? kOpenRead : kOpenWrite, ""};
+    handles[i] = Handle{true, true, i, i == 0 ? kOpenRead : kOpenWrite, "", true};
   }
   handles_ready = true;
 }
@@ -70,14 +74,48 @@ int64_t host_result(int64_t r) {
   return r >= 0 ? r : -errno;
 }
 
-// What DOS checks before touching the directory entry: a directory is no file, and a file
-// with the read-only attribute refuses to be replaced, written or deleted.
+// What DOS checks before touching the directory entry: only a file can be replaced or
+// deleted (not a directory, and on the host not a FIFO, device or socket either, which would
+// be destroyed), and a file with the read-only attribute refuses to be replaced, written or
+// deleted. Renaming and deleting touch a link itself, not what it names.
 uint16_t check_writable_target(const std::string& host) {
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return 0;
-  if (S_ISDIR(st.st_mode)) return kDosErrAccessDenied;
-  if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return kDosErrAccessDenied;
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
   return 0;
+}
+
+// What can be opened: a regular file, or a character device, which DOS has too (NUL, CON). A
+// directory, FIFO, socket or block device cannot; a FIFO would block until a writer came.
+bool is_openable(mode_t mode) {
+  return S_ISREG(mode) || S_ISCHR(mode);
+}
+
+// Checks before opening or creating over an existing name (through links): what it is, and
+// the read-only attribute when the open writes.
+uint16_t check_open_target(const std::string& host, bool writes) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return 0;
+  if (!is_openable(st.st_mode)) return kDosErrAccessDenied;
+  if (writes && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
+  return 0;
+}
+
+// Opens without blocking, then refuses what cannot be opened (it may have changed since the
+// check) and puts the descriptor back to blocking. The descriptor, -errno, or kHostNotAFile.
+constexpr int kHostNotAFile = -1000;
+int open_file(const std::string& host, int flags, bool* device, mode_t perms = 0) {
+  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, perms);
+  if (fd < 0) return -errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !is_openable(st.st_mode)) {
+    close(fd);
+    return kHostNotAFile;
+  }
+  *device = S_ISCHR(st.st_mode);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool is_full_disk(int err) {
@@ -93,9 +131,9 @@ int64_t not_found_kind(int64_t r, const std::string& host) {
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? r : -kDosErrPathNotFound;
 }
 
-int open_handle(const std::string& host, int fd, uint8_t mode) {
+int open_handle(const std::string& host, int fd, uint8_t mode, bool device = false) {
   int h = free_handle();
-  handles[h] = Handle{true, false, fd, mode, host};
+  handles[h] = Handle{true, false, fd, mode, host, device};
   return h;
 }
 
@@ -104,20 +142,78 @@ int open_handle(const std::string& host, int fd, uint8_t mode) {
 int dos_create(const char* path, uint16_t attr) {
   std::string host;
   if (uint16_t err = dos_resolve(path, &host)) return -err;
-  if (uint16_t err = check_writable_target(host)) return -err;
+  if (uint16_t err = check_open_target(host, true)) return -err;
   if (free_handle() < 0) return -kDosErrTooManyOpenFiles;
   const mode_t perms = (attr & kAttrReadOnly) ? 0444 : 0666;
   int fd = -1;
+  bool notafile = false, device = false;
   int64_t r = run(
       DosOp::create, true, host,
       [&](int injected) -> int64_t {
         if (injected) return -injected;
-        fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
-        return host_result(fd);
+        fd = open_file(host, O_RDWR | O_CREAT | O_TRUNC, &device, perms);
+        notafile = fd == kHostNotAFile;
+        return notafile ? 0 : fd;
       },
       -kDosErrFailOnInt24);
+  if (notafile) return -kDosErrAccessDenied;
   if (r < 0) return static_cast<int>(not_found_kind(r, host));
+  if (attr & kAttrReadOnly && !device) fchmod(fd, 0444);
+  return open_handle(host, fd, kOpenReadWrite, device);
+}
+
+namespace {
+
+// Eight hexadecimal digits and the extension $$$: a name that says what a leftover file is.
+void unique_name(char (&name)[kDosUniqueNameBytes]) {
+  static uint64_t state = 0;
+  if (state == 0) {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    state = uint64_t(getpid()) << 32 ^ uint64_t(t.tv_sec) * 1000000007u ^ uint64_t(t.tv_nsec);
+  }
+  // splitmix64: one step per name, so names differ even when the clock does not move.
+  uint64_t z = (state += 0x9e3779b97f4a7c15u);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  z ^= z >> 31;
+  std::snprintf(name, sizeof name, "%08x.$$$", static_cast<unsigned>(z));
+}
+
+constexpr int kUniqueNameTries = 64;
+
+}  // namespace
+
+int dos_create_unique(char* path, uint16_t attr) {
+  std::string dir;
+  const size_t length = std::strlen(path);
+  if (uint16_t err = dos_resolve(length ? path : ".", &dir)) return -err;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -kDosErrPathNotFound;
+  if (free_handle() < 0) return -kDosErrTooManyOpenFiles;
+  const mode_t perms = (attr & kAttrReadOnly) ? 0444 : 0666;
+  char name[kDosUniqueNameBytes];
+  std::string host;
+  int fd = -1;
+  int64_t r = run(
+      DosOp::create, true, dir,
+      [&](int injected) -> int64_t {
+        if (injected) return -injected;
+        for (int i = 0; i < kUniqueNameTries; ++i) {
+          unique_name(name);
+          host = (dir == "/" ? "" : dir) + "/" + name;
+          // O_EXCL: an existing file of that name, whoever made it, is left alone.
+          fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, perms);
+          if (fd >= 0 || errno != EEXIST) return host_result(fd);
+        }
+        return -EEXIST;
+      },
+      -kDosErrFailOnInt24);
+  if (r < 0) return static_cast<int>(r);
   if (attr & kAttrReadOnly) fchmod(fd, 0444);
+  if (length && path[length - 1] != '\\' && path[length - 1] != '/' && path[length - 1] != ':')
+    std::strcat(path, "\\");
+  std::strcat(path, name);
   return open_handle(host, fd, kOpenReadWrite);
 }
 
@@ -127,24 +223,29 @@ int dos_open(const char* path, uint8_t mode) {
   std::string host;
   if (uint16_t err = dos_resolve(path, &host)) return -err;
   const bool writes = mode != kOpenRead;
-  struct stat st;
-  if (lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -kDosErrAccessDenied;
-  if (writes) {
-    if (uint16_t err = check_writable_target(host)) return -err;
-  }
+  if (uint16_t err = check_open_target(host, writes)) return -err;
   if (free_handle() < 0) return -kDosErrTooManyOpenFiles;
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = -1;
+  bool notafile = false, device = false;
   int64_t r = run(
       DosOp::open, writes, host,
       [&](int injected) -> int64_t {
         if (injected) return -injected;
-        fd = open(host.c_str(), kFlags[mode] | O_CLOEXEC);
-        return host_result(fd);
+        fd = open_file(host, kFlags[mode], &device);
+        notafile = fd == kHostNotAFile;
+        return notafile ? 0 : fd;
       },
       -kDosErrFailOnInt24);
+  if (notafile) return -kDosErrAccessDenied;
   if (r < 0) return static_cast<int>(not_found_kind(r, host));
-  return open_handle(host, fd, mode);
+  return open_handle(host, fd, mode, device);
+}
+
+int dos_device_info(int handle) {
+  Handle* h = handle_of(handle);
+  if (!h) return -kDosErrInvalidHandle;
+  return h->device ? kDevInfoDevice : kDosCurrentDrive;
 }
 
 int dos_close(int handle) {
@@ -251,6 +352,8 @@ int rename_file(const char* from, const char* to, bool replace) {
   if (lstat(dst.c_str(), &st) == 0) {
     if (!replace) return -kDosErrAccessDenied;
     if (uint16_t err = check_writable_target(dst)) return -err;
+    // The replacement takes over the permissions the user gave the file it replaces.
+    if (S_ISREG(st.st_mode)) chmod(src.c_str(), st.st_mode & 07777);
   }
   return static_cast<int>(run(
       DosOp::rename, true, src,

@@ -1,5 +1,5 @@
 #pragma once
-// DOS file handles over host files (INT 21h functions 3Ch-43h, 56h, 68h).
+// DOS file handles over host files (INT 21h functions 3Ch-44h, 56h, 5Ah, 68h).
 //
 // Every function returns a non-negative result on success and the negated DOS error code
 // on failure (-kDosErrFileNotFound, ...). Paths are DOS paths (see path.h). Host failures
@@ -14,7 +14,10 @@
 //
 // The read-only attribute is the host file's owner write bit. As under DOS, a file with the
 // read-only attribute cannot be created over, opened for writing or deleted (access
-// denied); when the host itself refuses a write (read-only file system, no permission in
+// denied). Of what else the host has, a character device opens as a DOS device does (see
+// dos_device_info); a directory, FIFO, socket or block device cannot be opened or created
+// over, and nothing but a file can be replaced or deleted (access denied). Opening never
+// blocks. When the host itself refuses a write (read-only file system, no permission in
 // the directory) that is the medium's write protection, a critical error.
 #include <cstdint>
 
@@ -37,8 +40,19 @@ enum DosSeekOrigin : uint8_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 // 3Ch: creates or truncates a file and opens it for reading and writing. Of `attr` only
 // the read-only bit matters; the handle is writable even then.
 int dos_create(const char* path, uint16_t attr);
+// 5Ah: creates a new file in the directory `path` (empty: the current one) under a name that
+// no file there has, and opens it for reading and writing. The name, eight hexadecimal digits
+// and the extension $$$ ("3fa9c01e.$$$"), is appended to `path`, after a backslash when it
+// does not end in one; `path` needs room for kDosUniqueNameBytes more. An existing file is
+// never touched: a taken name is passed over.
+constexpr int kDosUniqueNameBytes = 13;  // "3fa9c01e.$$$" and its NUL
+int dos_create_unique(char* path, uint16_t attr);
 // 3Dh: opens an existing file; `mode` is a DosOpenMode (sharing bits are ignored).
 int dos_open(const char* path, uint8_t mode);
+// 44h/00h: device information: kDevInfoDevice for a character device (a host one, or a
+// standard handle), else the drive number of the file (2 = C:).
+constexpr int kDevInfoDevice = 0x80;
+int dos_device_info(int handle);
 // 3Eh: 0.
 int dos_close(int handle);
 // 3Fh: bytes read, 0 at the end of the file.
@@ -52,7 +66,8 @@ int dos_commit(int handle);
 // 56h: renames a file or directory. The new name must not exist yet (access denied).
 int dos_rename(const char* from, const char* to);
 // Like dos_rename, but replaces an existing `to` in one step, so that readers see either
-// the old or the new file and never a missing one (no DOS function does this).
+// the old or the new file and never a missing one (no DOS function does this). The new file
+// takes over the host permission bits of the one it replaces.
 int dos_replace(const char* from, const char* to);
 // 41h: deletes a file.
 int dos_unlink(const char* path);

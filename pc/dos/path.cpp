@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "johab/transcode.h"
 #include "pc/dos/errors.h"
 
 namespace {
@@ -17,7 +18,9 @@ namespace {
 using Components = std::vector<std::string>;
 
 std::string root_prefix;  // "" for the host root, else "/a/b"
-Components cwd;
+Components cwd;           // host (UTF-8) names
+HostCwd host_cwd_place = HostCwd::inside;
+std::string host_cwd_path;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -61,10 +64,22 @@ std::string host_name(const std::string& dir, const std::string& name) {
   return found;
 }
 
-// The components of a DOS path, with host spellings.
+bool is_lead_byte(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The end of the DOS name starting at p. A Johab character's second byte may be 5Ch, so the
+// name is walked a character at a time and only a single-byte separator ends it.
+const char* name_end(const char* p) {
+  while (*p && !is_separator(*p)) p += is_lead_byte(*p) && p[1] ? 2 : 1;
+  return p;
+}
+
+// The components of a DOS path, with host spellings. A DOS name is Johab; the host knows it by
+// its UTF-8 form, and a name that has none cannot exist there.
 uint16_t resolve_components(const char* dos_path, Components* out) {
   const char* p = dos_path;
-  if (p[0] != '\0' && p[1] == ':') {
+  if (p[0] != '\0' && !is_lead_byte(p[0]) && p[1] == ':') {
     if (p[0] != 'C' && p[0] != 'c') return kDosErrPathNotFound;
     p += 2;
   } else if (p[0] == '\0') {
@@ -73,9 +88,10 @@ uint16_t resolve_components(const char* dos_path, Components* out) {
   Components c = is_separator(*p) ? Components{} : cwd;
   while (*p) {
     while (is_separator(*p)) ++p;
-    const char* end = p;
-    while (*end && !is_separator(*end)) ++end;
-    std::string name(p, end);
+    const char* end = name_end(p);
+    std::string name;
+    if (!johab::toutf8(std::string_view(p, static_cast<size_t>(end - p)), name))
+      return kDosErrPathNotFound;
     p = end;
     if (name.empty() || name == ".") continue;
     if (name == "..") {
@@ -94,13 +110,34 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string dos_relative_cwd() {
-  std::string s;
+// The current directory in DOS form, Johab, without drive and leading backslash. False when a
+// name has no DOS form: not UTF-8, a character Johab lacks, or a backslash, which DOS would
+// read as a separator.
+bool dos_relative_cwd(std::string* out) {
+  std::string s, name;
   for (size_t i = 0; i < cwd.size(); ++i) {
+    if (cwd[i].find('\\') != std::string::npos || !johab::fromutf8(cwd[i], name)) return false;
     if (i) s += '\\';
-    s += cwd[i];
+    s += name;
   }
-  return s;
+  *out = std::move(s);
+  return true;
+}
+
+// The working directory's path for a message: the kernel still names a deleted one.
+std::string host_working_directory(bool* exists) {
+  char here[PATH_MAX];
+  *exists = getcwd(here, sizeof here) != nullptr;
+  if (*exists) return here;
+  const ssize_t n = readlink("/proc/self/cwd", here, sizeof here - 1);
+  if (n > 0) return std::string(here, static_cast<size_t>(n));
+  const char* pwd = std::getenv("PWD");
+  return pwd ? pwd : "(unknown)";
+}
+
+bool is_inside_root(const std::string& h) {
+  return root_prefix.empty() || (h.compare(0, root_prefix.size(), root_prefix) == 0 &&
+                                 (h.size() == root_prefix.size() || h[root_prefix.size()] == '/'));
 }
 
 }  // namespace
@@ -110,15 +147,13 @@ bool dos_set_root(const char* host_dir) {
   if (!realpath(host_dir, real) || !is_directory(real)) return false;
   root_prefix = std::strcmp(real, "/") == 0 ? "" : real;
   cwd.clear();
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) && realpath(here, real)) {
-    std::string h = real;
-    if (root_prefix.empty()) {
-      cwd = split_host(h);
-    } else if (h.compare(0, root_prefix.size(), root_prefix) == 0 &&
-               (h.size() == root_prefix.size() || h[root_prefix.size()] == '/')) {
-      cwd = split_host(h.substr(root_prefix.size()));
-    }
+  bool exists = false;
+  host_cwd_path = host_working_directory(&exists);
+  host_cwd_place = HostCwd::missing;
+  if (exists && realpath(host_cwd_path.c_str(), real)) {
+    const std::string h = real;
+    host_cwd_place = is_inside_root(h) ? HostCwd::inside : HostCwd::outside;
+    if (host_cwd_place == HostCwd::inside) cwd = split_host(h.substr(root_prefix.size()));
   }
   return true;
 }
@@ -142,8 +177,18 @@ uint16_t dos_resolve(const char* dos_path, std::string* host_path) {
   return 0;
 }
 
+HostCwd dos_host_cwd() {
+  return host_cwd_place;
+}
+
+const std::string& dos_host_cwd_path() {
+  return host_cwd_path;
+}
+
 bool dos_getcwd(char* buf, size_t size) {
-  std::string s = "C:\\" + dos_relative_cwd();
+  std::string s;
+  if (!dos_relative_cwd(&s)) return false;
+  s.insert(0, "C:\\");
   if (s.size() + 1 > size) return false;
   std::memcpy(buf, s.c_str(), s.size() + 1);
   return true;
@@ -151,8 +196,8 @@ bool dos_getcwd(char* buf, size_t size) {
 
 uint16_t dos_curdir(uint8_t drive, char* buf64) {
   if (drive != 0 && drive != 3) return kDosErrInvalidDrive;
-  std::string s = dos_relative_cwd();
-  if (s.size() + 1 > 64) return kDosErrPathNotFound;
+  std::string s;
+  if (!dos_relative_cwd(&s) || s.size() + 1 > 64) return kDosErrPathNotFound;
   std::memcpy(buf64, s.c_str(), s.size() + 1);
   return 0;
 }

@@ -1,6 +1,12 @@
 #include "pc/frontend/frontend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "pc/dos/exit.h"
@@ -23,8 +29,7 @@ void (*closehandler)() = nullptr;
 
 void finish() {
   if (!running) return;
-  if (!running->snapshot.empty() && !write_png(running->snapshot.c_str(), running->screen.final()))
-    std::fprintf(stderr, "qmcfg: cannot write the snapshot %s\n", running->snapshot.c_str());
+  if (!running->snapshot.empty()) writesnapshot(running->snapshot, running->screen.final());
   const bool window = running->window != nullptr;
   set_host(nullptr);
   delete running;
@@ -32,24 +37,57 @@ void finish() {
   if (window) closewindowfrontend();
 }
 
-bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::string* error) {
-  if (path.empty()) return true;
-  // A stream would take a read error (a directory opens, then every read fails) for the end
-  // of an empty script; stdio tells the two apart.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::string text;
-  bool readable = f != nullptr;
-  if (f) {
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    readable = !std::ferror(f);
-    std::fclose(f);
+// A regular file, or a FIFO that another program writes the script into: it is read to its end
+// before the run starts. Anything else (a device, a directory) could block or never end.
+int openscript(const std::string& path, std::string* why) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    *why = std::strerror(errno);
+    return -1;
   }
-  if (!readable) {
-    *error = "cannot read the key script " + path;
+  const bool fifo = S_ISFIFO(st.st_mode);
+  // Opening a FIFO waits for its writer; anything else must not block.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    close(fd);
+    *why = "it is neither a regular file nor a FIFO";
+    return -1;
+  }
+  return fd;
+}
+
+bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::string* error) {
+  std::string why;
+  const int fd = openscript(path, &why);
+  if (fd < 0) {
+    *error = "cannot read the key script " + path + ": " + why;
     return false;
   }
-  if (parsekeyscript(text, items, error)) return true;
+  ScriptBytes bytes;
+  char buf[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = "cannot read the key script " + path + ": " + std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (!bytes.add(std::string_view(buf, static_cast<std::size_t>(n)), error)) {
+      *error = path + ", " + *error;
+      ok = false;
+      break;
+    }
+  }
+  close(fd);
+  if (!ok) return false;
+  if (parsekeyscript(bytes.text(), items, error)) return true;
   *error = path + ", " + *error;
   return false;
 }
@@ -61,8 +99,10 @@ bool startfrontend(const FrontendSettings& settings, std::string* error) {
   r->snapshot = settings.snapshot;
   if (settings.kind == FrontendKind::headless) {
     std::vector<ScriptItem> items;
-    if (!readscript(settings.keys, &items, error)) return false;
-    r->events = std::make_unique<HeadlessFrontend>(std::move(items), &r->screen);
+    const bool scripted = !settings.keys.empty();
+    if (scripted && !readscript(settings.keys, &items, error)) return false;
+    r->events = std::make_unique<HeadlessFrontend>(
+        std::move(items), &r->screen, scripted ? ScriptEnd::exhausted : ScriptEnd::success);
   } else {
     auto w = WindowFrontend::open(settings, &r->screen, error);
     if (!w) return false;

@@ -6,13 +6,23 @@
 #include "pc/bios/keyboard.h"
 #include "pc/dos/exit.h"
 
-HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> items, ScreenKeeper* screen)
-    : items_(std::move(items)), screen_(screen) {}
+bool writesnapshot(const std::string& path, const ScreenPicture& picture) {
+  std::string why;
+  if (write_png(path.c_str(), picture, &why)) return true;
+  std::fprintf(stderr, "qmcfg: cannot write the snapshot %s: %s\n", path.c_str(), why.c_str());
+  dos_set_failure_status(kSnapshotFailureStatus);
+  return false;
+}
+
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> items, ScreenKeeper* screen,
+                                   ScriptEnd end)
+    : items_(std::move(items)), screen_(screen), end_(end) {}
 
 void HeadlessFrontend::pump(int timeout_ms) {
   screen_->refresh();
   if (bios_keys_waiting() > 0) return;
   if (feed(timeout_ms)) return;
+  if (end_ == ScriptEnd::success) dos_exit(0);
   std::fprintf(stderr,
                "qmcfg: the key script (QMCFG_KEYS) has run out while the program waits for a "
                "key; ending the run\n");
@@ -40,8 +50,7 @@ bool HeadlessFrontend::feed(int timeout_ms) {
       }
       case ScriptItem::snap:
         ++next_;
-        if (!write_png(item.path.c_str(), screen_->final()))
-          std::fprintf(stderr, "qmcfg: cannot write the snapshot %s\n", item.path.c_str());
+        writesnapshot(item.path, screen_->final());
         break;
       case ScriptItem::ctrlbreak:
         ++next_;

@@ -59,9 +59,35 @@ bool fail(std::string* error, int line, const std::string& what) {
   return false;
 }
 
+// A name as the message quotes it: at most kMaxQuotedName characters (UTF-8 sequences kept
+// whole), so a mistyped megabyte does not come back as a megabyte.
+std::string quotedname(std::string_view w) {
+  std::size_t chars = 0, end = 0;
+  while (end < w.size()) {
+    if ((static_cast<unsigned char>(w[end]) & 0xc0) != 0x80 && chars++ == kMaxQuotedName) break;
+    ++end;
+  }
+  return "\"" + std::string(w.substr(0, end)) + (end < w.size() ? "...\"" : "\"");
+}
+
 }  // namespace
 
+bool ScriptBytes::add(std::string_view chunk, std::string* error) {
+  for (const char c : chunk) {
+    if (c == '\0') return fail(error, line_, "a NUL byte; a key script is text");
+    if (c == '\n') {
+      ++line_;
+      linelength_ = 0;
+    } else if (++linelength_ > kMaxScriptLine) {
+      return fail(error, line_, "a line longer than " + std::to_string(kMaxScriptLine) + " bytes");
+    }
+  }
+  text_.append(chunk);
+  return true;
+}
+
 bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::string* error) {
+  if (ScriptBytes bytes; !bytes.add(text, error)) return false;
   std::vector<ScriptItem> out;
   Lexer lex(text);
   while (lex.next()) {
@@ -92,7 +118,7 @@ bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::
     } else if (const auto k = namedkey(w)) {
       out.push_back({ScriptItem::key, *k, {}, 0, line});
     } else {
-      return fail(error, line, "unknown key name \"" + std::string(w) + "\"");
+      return fail(error, line, "unknown key name " + quotedname(w));
     }
   }
   *items = std::move(out);

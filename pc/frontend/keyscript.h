@@ -8,6 +8,9 @@
 //   bytes of each syllable). A string cannot hold a double quote; a backslash is itself;
 //   snap NAME.png   a PNG of the screen as it is when the program next waits for a key;
 //   wait MS         MS milliseconds pass before the next item.
+// A NUL byte, or a line of more than kMaxScriptLine bytes, is an error naming its line; an
+// unknown key name is quoted in the message cut to kMaxQuotedName characters.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +24,23 @@ struct ScriptItem {
   std::string path;  // snap
   uint32_t ms = 0;   // wait
   int line = 0;
+};
+
+constexpr std::size_t kMaxScriptLine = 4096;
+constexpr std::size_t kMaxQuotedName = 40;
+
+// A script's bytes as they arrive, checked on the way so that a source that never ends
+// (a FIFO fed from /dev/zero) is given up at its first fault.
+class ScriptBytes {
+ public:
+  // Appends a chunk; false with a message naming the line at the first NUL or over-long line.
+  bool add(std::string_view chunk, std::string* error);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  int line_ = 1;
+  std::size_t linelength_ = 0;
 };
 
 // Parses a script. On an error returns false with a message naming the line.

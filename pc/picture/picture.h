@@ -13,6 +13,7 @@
 // (720 x 350 in mode 07h).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ScreenPicture {
@@ -27,7 +28,12 @@ constexpr uint32_t kHerculesLit = 0xffffff;
 // Fills `picture` with the current screen; reuses its buffer when the size is unchanged.
 void capture_screen(ScreenPicture& picture);
 
-// Writes an 8-bit RGB PNG. False (with nothing left behind) when the file cannot be written.
+// Writes an 8-bit RGB PNG: into a new temporary beside the target (".NAME.png.XXXXXX"), then
+// renamed over it once complete, so the target is either the old file or the whole new one. A
+// target that exists and is no regular file (a directory, a device, a FIFO, a link) is refused
+// and left alone. False, with the reason in *error when given, when it cannot be written; only
+// the temporary is removed then. A replaced file keeps its permission bits.
+bool write_png(const char* path, const ScreenPicture& picture, std::string* error);
 bool write_png(const char* path, const ScreenPicture& picture);
 
 // Reads a PNG written by write_png (or any PNG libpng can turn into 8-bit RGB), for golden

@@ -1,13 +1,38 @@
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pc/picture/picture.h"
 
-bool write_png(const char* path, const ScreenPicture& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return false;
+namespace {
+
+bool fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+std::string directoryof(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The permission bits a new file gets: the target's when it exists, else 0666 less the umask.
+mode_t newfilemode(const struct stat* target) {
+  if (target) return target->st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool encode(std::FILE* f, const ScreenPicture& picture) {
   std::vector<uint8_t> bytes;
   bytes.reserve(picture.rgb.size() * 3);
   for (uint32_t c : picture.rgb) {
@@ -21,9 +46,51 @@ bool write_png(const char* path, const ScreenPicture& picture) {
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path, 0, bytes.data(), 0, nullptr)) return true;
-  std::remove(path);
-  return false;
+  const bool ok = png_image_write_to_stdio(&image, f, 0, bytes.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+}  // namespace
+
+bool write_png(const char* path, const ScreenPicture& picture, std::string* error) {
+  if (picture.width <= 0 || picture.height <= 0) return fail(error, "there is no picture");
+  struct stat target;
+  const bool exists = lstat(path, &target) == 0;
+  if (exists && !S_ISREG(target.st_mode))
+    return fail(error, "it exists and is not a regular file; it is left as it is");
+  const std::string p = path;
+  const size_t slash = p.rfind('/');
+  std::string temp =
+      directoryof(p) + "/." + p.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail(error, std::strerror(errno));
+  // From here on the temporary is ours and the only thing removed on a failure.
+  fchmod(fd, newfilemode(exists ? &target : nullptr));
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    const int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    return fail(error, std::strerror(err));
+  }
+  bool ok = encode(f, picture) && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  int err = ok ? 0 : (errno ? errno : EIO);
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temp.c_str(), path) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return true;
+  unlink(temp.c_str());
+  return fail(error, std::strerror(err));
+}
+
+bool write_png(const char* path, const ScreenPicture& picture) {
+  return write_png(path, picture, nullptr);
 }
 
 bool read_png(const char* path, ScreenPicture& picture) {
