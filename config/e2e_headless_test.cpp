@@ -1,5 +1,10 @@
 // qmcfg end to end: the real binary, headless, driven by key scripts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <set>
+#include <thread>
 
 #include "config/e2e_support.h"
 #include "pc/picture/picture.h"
@@ -211,6 +216,202 @@ TEST_F(HeadlessRun, SettingsThatCannotWorkAreRefusedClearly) {
     EXPECT_NE(o.stderrtext.find(c.message), std::string::npos) << o.stderrtext;
     EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
   }
+}
+
+// Runs qmcfg headless in `cwd` with the environment given, QMCFG_DOS_ROOT the scratch root.
+Outcome runin(const std::string& root, const std::string& cwd,
+              std::map<std::string, std::string> env) {
+  env.emplace("QMCFG_FRONTEND", "headless");
+  env.emplace("QMCFG_DOS_ROOT", root);
+  Child c({qmcfgbinary()}, env, cwd, root + "/stderr.txt");
+  return c.wait(std::chrono::seconds(20));
+}
+
+// The files of a folder whose names a save's temporary would have.
+std::vector<std::string> temporaries(const std::string& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename();
+    if (name.size() == 12 && name.substr(8) == ".$$$") v.push_back(name);
+  }
+  return v;
+}
+
+TEST_F(HeadlessRun, KoreanFolderNamesAreJohabInTheFieldAndInTheFile) {
+  work = root + "/게임/도움말";
+  std::filesystem::create_directories(work);
+  const Outcome o = run("\"H\" Enter \"S\"\n");  // the field starts with the current directory
+  ASSERT_EQ(o.status, 0) << o.stderrtext;
+  const std::string dir = "C:\\" + johabof("게임") + "\\" + johabof("도움말") + "\\";
+  ASSERT_EQ(dir.size(), 15u);
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile(dir, vgadefaults()));
+}
+
+TEST_F(HeadlessRun, AFolderNameWithoutADosFormStartsTheFieldEmpty) {
+  for (const std::string name : {"bad\xff", "smile\xf0\x9f\x98\x80"}) {
+    work = root + "/" + name;
+    std::filesystem::create_directories(work);
+    const Outcome o = run("\"H\" Enter \"S\"\n");
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile("", vgadefaults())) << "an empty field";
+  }
+}
+
+TEST_F(HeadlessRun, ACurrentFolderOutsideDriveCOrGoneStopsTheStart) {
+  const std::string outside = root + "-outside";
+  std::filesystem::create_directory(outside);
+  Outcome o = runin(root, outside, {});
+  std::filesystem::remove(outside);
+  EXPECT_EQ(o.status, 1) << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("the current directory " + outside + " is outside drive C:"),
+            std::string::npos)
+      << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("QMCFG_DOS_ROOT=" + root), std::string::npos) << o.stderrtext;
+  EXPECT_FALSE(std::filesystem::exists(root + "/qm.cfg"));
+
+  // A folder deleted under the shell that starts qmcfg in it.
+  const std::string gone = root + "/gone";
+  std::filesystem::create_directory(gone);
+  Child c({"/bin/sh", "-c", "rmdir \"$PWD\" && exec \"$0\"", qmcfgbinary()},
+          {{"QMCFG_FRONTEND", "headless"}, {"QMCFG_DOS_ROOT", root}}, gone, root + "/stderr.txt");
+  o = c.wait(std::chrono::seconds(20));
+  EXPECT_EQ(o.status, 1) << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("the current directory " + gone), std::string::npos) << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("no longer exists"), std::string::npos) << o.stderrtext;
+  EXPECT_FALSE(std::filesystem::exists(root + "/qm.cfg"));
+}
+
+TEST_F(HeadlessRun, WithoutAKeyScriptTheFirstScreenIsShownAndTheRunSucceeds) {
+  const Outcome o = runin(root, work, {{"QMCFG_SNAPSHOT", root + "/menu.png"}});
+  EXPECT_EQ(o.status, 0) << o.stderrtext;
+  EXPECT_EQ(o.stderrtext, "");
+  const ScreenPicture p = picture(root + "/menu.png");
+  EXPECT_EQ(p.width, 640);
+  EXPECT_GT(countrow(p, 0, 0x00aaaa), 1000) << "the title bar";
+  EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
+}
+
+TEST_F(HeadlessRun, ASnapshotThatCannotBeWrittenLeavesTheTargetAndFailsTheRun) {
+  std::filesystem::create_directory(root + "/folder.png");
+  ASSERT_EQ(mkfifo((root + "/fifo.png").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string snapshot;
+    int status;
+  } cases[] = {
+      {"final snapshot over a folder", "\"A\" \"Y\"", root + "/folder.png", 1},
+      {"snap over a FIFO", "snap " + root + "/fifo.png \"A\" \"Y\"", "", 1},
+      {"a run out script keeps its status", "\"C\"", root + "/folder.png", 3},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> env;
+    if (!c.snapshot.empty()) env["QMCFG_SNAPSHOT"] = c.snapshot;
+    const Outcome o = run(c.script, env);
+    EXPECT_EQ(o.status, c.status) << c.what << ": " << o.stderrtext;
+    EXPECT_NE(o.stderrtext.find("not a regular file"), std::string::npos) << o.stderrtext;
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/folder.png")) << c.what;
+    EXPECT_TRUE(std::filesystem::is_fifo(root + "/fifo.png")) << c.what;
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename());
+  EXPECT_TRUE(left.empty()) << "a snapshot temporary was left: " << left.front();
+}
+
+TEST_F(HeadlessRun, AQmCfgThatIsNoFileIsNeitherReadNorReplaced) {
+  ASSERT_EQ(mkfifo(path("qm.cfg").c_str(), 0644), 0);
+  const Outcome o = run("\"S\" snap " + root + "/failed.png Enter \"A\" \"Y\"\n");
+  EXPECT_EQ(o.status, 0) << o.stderrtext;  // neither start-up nor the save hangs
+  EXPECT_TRUE(std::filesystem::is_fifo(path("qm.cfg")));
+  EXPECT_GT(countrow(picture(root + "/failed.png"), 11, vgared), 400) << "the failure pop-up";
+  EXPECT_TRUE(temporaries(work).empty());
+}
+
+TEST_F(HeadlessRun, SavingNeverTouchesAnotherFileAndKeepsThePermissions) {
+  writefile(path("qm.$$$"), "the user's own");
+  chmod(path("qm.$$$").c_str(), 0444);
+  writefile(path("qm.cfg"), configfile("C:\\OLD\\", vgadefaults()));
+  chmod(path("qm.cfg").c_str(), 0604);
+  const Outcome o = run("\"H\" \"D:\\NEW\" Enter \"S\"\n");
+  ASSERT_EQ(o.status, 0) << o.stderrtext;
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\NEW\\", vgadefaults()));
+  EXPECT_EQ(readfile(path("qm.$$$")), "the user's own");
+  struct stat st;
+  ASSERT_EQ(stat(path("qm.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_TRUE(temporaries(work).empty());
+}
+
+TEST_F(HeadlessRun, SeveralCopiesSavingInOneFolderAllSucceed) {
+  constexpr int copies = 8;
+  std::set<std::string> written;
+  for (int i = 0; i < copies; ++i)
+    written.insert(configfile("D:\\" + std::to_string(i) + "\\", vgadefaults()));
+  std::vector<std::unique_ptr<Child>> children;
+  for (int i = 0; i < copies; ++i) {
+    const std::string keys = root + "/keys" + std::to_string(i) + ".txt";
+    writefile(keys, "\"H\" \"D:\\" + std::to_string(i) + "\" Enter \"S\"\n");
+    children.push_back(std::make_unique<Child>(
+        std::vector<std::string>{qmcfgbinary()},
+        std::map<std::string, std::string>{
+            {"QMCFG_FRONTEND", "headless"}, {"QMCFG_KEYS", keys}, {"QMCFG_DOS_ROOT", root}},
+        work, root + "/stderr" + std::to_string(i) + ".txt"));
+  }
+  for (auto& c : children) {
+    const Outcome o = c->wait();
+    EXPECT_EQ(o.status, 0) << o.stderrtext;
+  }
+  EXPECT_EQ(written.count(readfile(path("qm.cfg"))), 1u) << "one whole file of one copy";
+  EXPECT_TRUE(temporaries(work).empty());
+}
+
+TEST_F(HeadlessRun, TheEditorOverwritesWithoutLengtheningAndTakesNoControlBytes) {
+  struct Case {
+    const char* keys;
+    const char* saved;
+  } cases[] = {
+      {"\"abc\" Ins Home Right Right \"x\" Home Del Enter", "bx\\"},
+      {"\"abc\" Ins End Left \"x\" Backspace Enter", "ab\\"},
+      {"\"a\" Tab Ctrl-J Ctrl-A \"b\" Enter", "ab\\"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("qm.cfg"));
+    const Outcome o = run(std::string("\"H\" ") + c.keys + " \"S\"\n");
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile(c.saved, vgadefaults())) << c.keys;
+  }
+}
+
+TEST_F(HeadlessRun, KeyScriptsAreFilesOrFifosOfText) {
+  // A FIFO fed by another program.
+  const std::string fifo = root + "/keys.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::thread writer([&] { writefile(fifo, "\"H\" \"D:\\FIFO\" Enter \"S\"\n"); });
+  Outcome o = runin(root, work, {{"QMCFG_KEYS", fifo}});
+  writer.join();
+  EXPECT_EQ(o.status, 0) << o.stderrtext;
+  EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\FIFO\\", vgadefaults()));
+
+  writefile(root + "/nul.txt", std::string("Enter\n\"S\0\"\n", 11));
+  struct Case {
+    std::string keys;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero",
+       "cannot read the key script /dev/zero: it is neither a regular file nor a FIFO"},
+      {root + "/nul.txt", root + "/nul.txt, line 2: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    o = runin(root, work, {{"QMCFG_KEYS", c.keys}});
+    EXPECT_EQ(o.status, 1) << c.keys;
+    EXPECT_NE(o.stderrtext.find(c.message), std::string::npos) << o.stderrtext;
+  }
+  o = run(std::string(1000, 'Q') + "\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.stderrtext.find("unknown key name \"" + std::string(40, 'Q') + "...\""),
+            std::string::npos);
+  EXPECT_LT(o.stderrtext.size(), 200u) << o.stderrtext;
 }
 
 }  // namespace

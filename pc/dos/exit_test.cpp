@@ -65,4 +65,28 @@ TEST(DosExit, CleanupListIsBounded) {
   dos_clear_atexit();
 }
 
+TEST(DosExitDeathTest, AFailureStatusReplacesOnlyASuccessfulEnd) {
+  struct Case {
+    int status, ends;
+  } cases[] = {{0, 1}, {3, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          dos_clear_atexit();
+          dos_atexit([] { dos_set_failure_status(1); });  // as a failed final snapshot does
+          dos_exit(c.status);
+        },
+        testing::ExitedWithCode(c.ends), "")
+        << c.status;
+  }
+  EXPECT_EXIT(
+      {
+        dos_set_failure_status(1);
+        dos_clear_atexit();
+        dos_exit(0);
+      },
+      testing::ExitedWithCode(0), "")
+      << "cleared with the clean-ups";
+}
+
 }  // namespace

@@ -1,12 +1,19 @@
 #include "pc/dos/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <vector>
 
 #include "pc/cpu.h"
@@ -29,6 +36,11 @@ struct Int24Call {
 };
 std::vector<Int24Call> int24_calls;
 std::vector<uint8_t> int24_answers;  // one per call; the last one repeats
+
+std::string e_contents(const std::string& hostpath) {
+  std::ifstream in(hostpath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 void scripted_int24(Regs& r) {
   int24_calls.push_back({r.ax, r.di});
@@ -401,6 +413,102 @@ TEST_F(DosFiles, AReadOnlyHostDirectoryIsAWriteProtectedDisk) {
   chmod(host("RO").c_str(), 0755);
   ASSERT_EQ(int24_calls.size(), 1u);
   EXPECT_EQ(int24_calls[0].di, kCritWriteProtected);
+}
+
+// Only files are opened, created over, replaced or deleted; the rest is refused at once.
+TEST_F(DosFiles, NonFilesAreRefusedWithoutBlockingAndLeftAsTheyAre) {
+  ASSERT_EQ(mkfifo(host("PIPE").c_str(), 0644), 0);
+  std::filesystem::create_directory(host("DIR"));
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(host("SOCK").size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, host("SOCK").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::filesystem::create_symlink(host("PIPE"), host("LINK"));
+  for (const char* name : {"PIPE", "DIR", "SOCK", "LINK"}) {
+    const auto type = std::filesystem::symlink_status(host(name)).type();
+    EXPECT_EQ(dos_open(name, kOpenRead), -kDosErrAccessDenied) << name;
+    EXPECT_EQ(dos_open(name, kOpenWrite), -kDosErrAccessDenied) << name;
+    EXPECT_EQ(dos_create(name, 0), -kDosErrAccessDenied) << name;
+    if (std::string(name) != "LINK") {
+      EXPECT_EQ(dos_replace("OLD.TXT", name), -kDosErrAccessDenied) << name;
+      EXPECT_EQ(dos_unlink(name), -kDosErrAccessDenied) << name;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(host(name)).type(), type) << name;
+  }
+  EXPECT_EQ(contents("OLD.TXT"), "old contents");
+  EXPECT_TRUE(int24_calls.empty());
+  close(sock);
+}
+
+TEST_F(DosFiles, CharacterDevicesOpenAsDevicesAndFilesAsFilesOfDriveC) {
+  const int file = dos_open("OLD.TXT", kOpenRead);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(dos_device_info(file), 2);
+  Regs r;
+  r.ax = 0x4400;
+  r.bx = 1;
+  intcall(0x21, r);
+  EXPECT_FALSE(r.carry);
+  EXPECT_EQ(r.dx & kDevInfoDevice, kDevInfoDevice) << "standard output is a device";
+  EXPECT_EQ(dos_device_info(19), -kDosErrInvalidHandle);
+  ASSERT_TRUE(dos_set_root("/"));
+  const int null = dos_open("C:\\DEV\\NULL", kOpenRead);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(dos_device_info(null), kDevInfoDevice);
+}
+
+TEST_F(DosFiles, ReplaceKeepsThePermissionsOfTheReplacedFile) {
+  chmod(host("OLD.TXT").c_str(), 0640);
+  const int h = dos_create("NEW.TXT", 0);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(dos_write(h, "new", 3), 3);
+  dos_close(h);
+  ASSERT_EQ(dos_replace("NEW.TXT", "OLD.TXT"), 0);
+  EXPECT_EQ(contents("OLD.TXT"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(host("OLD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(DosFiles, CreateUniqueGivesANewNameAndTouchesNothingElse) {
+  makefile("qm.$$$", "the user's");
+  chmod(host("qm.$$$").c_str(), 0444);
+  std::filesystem::create_directory(host("SUB"));
+  std::set<std::string> names;
+  for (const char* dir : {"", "C:\\SUB\\", "SUB", "C:"}) {
+    for (int i = 0; i < 20; ++i) {
+      char path[64];
+      std::strcpy(path, dir);
+      const int h = dos_create_unique(path, 0);
+      ASSERT_GE(h, 0) << dir;
+      const std::string whole = path, name = whole.substr(whole.size() - 12);
+      const std::string before = whole.substr(0, whole.size() - 12);
+      EXPECT_TRUE(before == dir || before == std::string(dir) + "\\") << path;
+      EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{8}\\.\\$\\$\\$"))) << path;
+      EXPECT_TRUE(names.insert(name).second) << "a second file named " << name;
+      EXPECT_EQ(dos_write(h, "x", 1), 1);
+      dos_close(h);
+      std::string hostpath;
+      ASSERT_EQ(dos_resolve(path, &hostpath), 0);
+      EXPECT_EQ(e_contents(hostpath), "x") << path;
+    }
+  }
+  EXPECT_EQ(contents("qm.$$$"), "the user's");
+  char missing[64] = "C:\\NOWHERE\\";
+  EXPECT_EQ(dos_create_unique(missing, 0), -kDosErrPathNotFound);
+  EXPECT_STREQ(missing, "C:\\NOWHERE\\");
+
+  char buf[64] = "C:\\";
+  Regs r;
+  r.ax = 0x5a00;
+  r.cx = 0;
+  r.ptr = buf;
+  intcall(0x21, r);
+  ASSERT_FALSE(r.carry);
+  EXPECT_EQ(std::strlen(buf), 3 + 12u) << buf;
+  EXPECT_EQ(dos_close(r.ax), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "johab/literal.h"
 #include "pc/cpu.h"
 #include "pc/dos/dos_test_util.h"
 #include "pc/dos/errors.h"
@@ -155,6 +156,76 @@ TEST_F(DosPath, Int21CurrentDirectoryTooLongForDosFails) {
   EXPECT_STREQ(buf, "untouched");
   char wide[128];
   EXPECT_TRUE(dos_getcwd(wide, sizeof wide)) << "the C++ call takes the caller's size";
+}
+
+// Host names are UTF-8 and DOS names Johab: each name crosses converted.
+TEST_F(DosPath, KoreanHostNamesAreJohabOnTheDosSide) {
+  const std::string game = "게임", help = "도움말", front = "엪";  // 엪 ends in the byte 5Ch
+  std::filesystem::create_directories(host(game + "/" + help));
+  std::filesystem::create_directories(host(front + "/x"));
+  const std::string jgame = "게임"_johab.c_str(), jhelp = "도움말"_johab.c_str();
+  const std::string jfront = "엪"_johab.c_str();
+  ASSERT_EQ(static_cast<uint8_t>(jfront[1]), 0x5c);
+
+  ASSERT_EQ(dos_chdir(("\\" + jgame + "\\" + jhelp).c_str()), 0);
+  EXPECT_EQ(cwd(), "C:\\" + jgame + "\\" + jhelp);
+  char buf[64];
+  ASSERT_EQ(dos_curdir(0, buf), 0);
+  EXPECT_EQ(std::string(buf), jgame + "\\" + jhelp);
+
+  struct Case {
+    std::string dos;
+    std::string host;  // relative to the root
+  } cases[] = {
+      {"C:\\" + jgame + "\\" + jhelp + "\\qm.cfg", game + "/" + help + "/qm.cfg"},
+      {"qm.cfg", game + "/" + help + "/qm.cfg"},
+      {"\\" + jfront + "\\x", front + "/x"},  // its second byte is no separator
+      {jfront + "x", game + "/" + help + "/" + front + "x"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    ASSERT_EQ(dos_resolve(c.dos.c_str(), &got), 0) << c.host;
+    EXPECT_EQ(got, real_root + "/" + c.host);
+  }
+  std::string got;
+  EXPECT_EQ(dos_resolve("\\\x84\x41", &got), kDosErrPathNotFound) << "no character: no host name";
+  EXPECT_EQ(dos_resolve("\\\xb5", &got), kDosErrPathNotFound) << "a first byte alone";
+}
+
+TEST_F(DosPath, HostNamesWithoutADosFormLeaveTheCurrentDirectoryUnreported) {
+  const char* names[] = {"bad\xff", "smile\xf0\x9f\x98\x80", "back\\slash"};
+  for (const char* name : names) {
+    std::filesystem::create_directories(host(std::string("Qm/") + name));
+    ASSERT_EQ(chdir(host(std::string("Qm/") + name).c_str()), 0);
+    ASSERT_TRUE(dos_set_root(root.c_str()));
+    char buf[128] = "untouched";
+    EXPECT_FALSE(dos_getcwd(buf, sizeof buf)) << name;
+    EXPECT_STREQ(buf, "untouched");
+    EXPECT_EQ(dos_curdir(0, buf), kDosErrPathNotFound) << name;
+    std::string got;
+    ASSERT_EQ(dos_resolve("qm.cfg", &got), 0) << "files there are still reached";
+    EXPECT_EQ(got, real_root + "/Qm/" + name + "/qm.cfg");
+  }
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(DosPath, TellsWhereTheHostWorkingDirectoryWas) {
+  char saved[PATH_MAX];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(host("Qm").c_str()), 0);
+  ASSERT_TRUE(dos_set_root(root.c_str()));
+  EXPECT_EQ(dos_host_cwd(), HostCwd::inside);
+  ASSERT_EQ(chdir("/"), 0);
+  ASSERT_TRUE(dos_set_root(root.c_str()));
+  EXPECT_EQ(dos_host_cwd(), HostCwd::outside);
+  EXPECT_EQ(dos_host_cwd_path(), "/");
+  std::filesystem::create_directory(host("gone"));
+  ASSERT_EQ(chdir(host("gone").c_str()), 0);
+  std::filesystem::remove(host("gone"));
+  ASSERT_TRUE(dos_set_root(root.c_str()));
+  EXPECT_EQ(dos_host_cwd(), HostCwd::missing);
+  EXPECT_NE(dos_host_cwd_path().find("gone"), std::string::npos) << dos_host_cwd_path();
+  ASSERT_EQ(chdir(saved), 0);
 }
 
 }  // namespace

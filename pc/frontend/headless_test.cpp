@@ -71,6 +71,25 @@ TEST_F(HeadlessTest, ARunOutScriptEndsTheProgramInsteadOfWaiting) {
   EXPECT_EQ(status, kScriptExhaustedStatus);
 }
 
+TEST_F(HeadlessTest, WithoutAScriptTheFirstWaitEndsTheRunSuccessfully) {
+  HeadlessFrontend fe({}, &screen, ScriptEnd::success);
+  set_host(&fe);
+  int status = -1;
+  try {
+    nextkey();
+  } catch (const ProgramEnded& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(HeadlessTest, AFailedSnapIsReportedAndTheRunGoesOn) {
+  HeadlessFrontend fe(script("snap /nonexistent-dir/x.png Enter"), &screen);
+  set_host(&fe);
+  EXPECT_EQ(nextkey(), 0x1c0d) << "the key after the failed snap still comes";
+  dos_clear_atexit();
+}
+
 TEST_F(HeadlessTest, WaitLetsMachineTimePassBeforeTheNextKey) {
   ScopedFakeClock fake;
   FakeClock& clock = fake.clock;

@@ -100,4 +100,49 @@ TEST(KeyScript, ErrorsNameTheLine) {
   }
 }
 
+TEST(KeyScript, BytesThatAreNoTextAndEndlessLinesNameTheirLine) {
+  const std::string longest(kMaxScriptLine, 'x');
+  struct Case {
+    std::string text;
+    const char* message;  // "" for a script whose bytes pass
+  } cases[] = {
+      {std::string("Enter\n\"a\0b\"", 10), "line 2: a NUL byte; a key script is text"},
+      {"Enter\n" + longest + "\n", ""},
+      {"Enter\nEsc\n" + longest + "x\n", "line 3: a line longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    ScriptBytes bytes;
+    std::string error;
+    // In small chunks, as a FIFO delivers them.
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < c.text.size(); i += 7)
+      ok = bytes.add(std::string_view(c.text).substr(i, 7), &error);
+    EXPECT_EQ(ok, !*c.message) << c.message;
+    EXPECT_EQ(error, c.message);
+    std::vector<ScriptItem> items;
+    std::string parseerror;
+    if (*c.message) {
+      EXPECT_FALSE(parsekeyscript(c.text, &items, &parseerror));
+      EXPECT_EQ(parseerror, c.message);
+    }
+  }
+}
+
+TEST(KeyScript, AnUnknownKeyNameIsQuotedCutTo40Characters) {
+  struct Case {
+    std::string name;
+    std::string quoted;
+  } cases[] = {
+      {std::string(40, 'k'), "\"" + std::string(40, 'k') + "\""},
+      {std::string(4000, 'k'), "\"" + std::string(40, 'k') + "...\""},
+      {std::string(39, 'k') + "한글", "\"" + std::string(39, 'k') + "한...\""},  // whole characters
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(parsekeyscript(c.name, &items, &error));
+    EXPECT_EQ(error, "line 1: unknown key name " + c.quoted);
+  }
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 #include "pc/picture/picture.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pc/bios/video.h"
 #include "pc/hw/hercules.h"
@@ -184,6 +190,79 @@ TEST_F(PictureTest, PngFailuresAreReported) {
   }
   EXPECT_FALSE(read_png(text.c_str(), q));
   std::remove(text.c_str());
+}
+
+class PngTarget : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    char tmpl[] = "/tmp/qm-png-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    int10(0x0012);
+    picture = capture();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    PictureTest::TearDown();
+  }
+  // Everything in the directory: nothing but the targets may be left.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::string dir;
+  ScreenPicture picture;
+};
+
+TEST_F(PngTarget, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
+  std::filesystem::create_directory(dir + "/folder.png");
+  ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir + "/link.png");
+  for (const char* name : {"folder.png", "fifo.png", "link.png"}) {
+    const std::string path = dir + "/" + name;
+    const auto type = std::filesystem::symlink_status(path).type();
+    std::string why;
+    EXPECT_FALSE(write_png(path.c_str(), picture, &why)) << name;
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << name;
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"fifo.png", "folder.png", "link.png"}));
+}
+
+TEST_F(PngTarget, AFailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
+  const std::string path = dir + "/shot.png";
+  ASSERT_TRUE(write_png(path.c_str(), picture));
+  chmod(path.c_str(), 0640);
+  const auto before = std::filesystem::file_size(path);
+  // A disk that fills up: the file-size limit makes every write past 64 bytes fail (EFBIG).
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldhandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  put_pixel(1, 1, 9);
+  std::string why;
+  const bool written = write_png(path.c_str(), capture(), &why);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldhandler);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(why.empty());
+  ScreenPicture old;
+  ASSERT_TRUE(read_png(path.c_str(), old));
+  EXPECT_EQ(old.rgb, picture.rgb) << "the old picture, whole";
+  EXPECT_EQ(std::filesystem::file_size(path), before);
+  EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
+
+  ASSERT_TRUE(write_png(path.c_str(), capture()));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced picture keeps its permissions";
+  EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
 }
 
 }  // namespace
