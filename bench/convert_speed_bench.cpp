@@ -1,5 +1,6 @@
-// qmcnv's speed on a Korean source of the largest size it takes (65,519 bytes): the
-// conversion in-process, and the whole program against cat of the same file.
+// qmcnv's speed on a Korean source of the largest size it takes (65,519 bytes of Johab),
+// in Johab and in UTF-8: the conversion in-process, and the whole program against cat of
+// the same file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "convert/engine.h"
+#include "convert/input.h"
 #include "convert/output.h"
 #include "convert/settings.h"
 #include "convert/source.h"
 #include "convert/testsupport.h"
+#include "johab/transcode.h"
 
 extern char** environ;
 
@@ -42,6 +45,12 @@ std::string koreansource() {
     }
     text += line;
   }
+}
+
+std::string utf8source() {
+  std::string text;
+  johab::toutf8(koreansource(), text);
+  return text;
 }
 
 std::size_t sunk;
@@ -79,15 +88,42 @@ void BM_EnglishToKorean(benchmark::State& state) {
 }
 BENCHMARK(BM_EnglishToKorean);
 
-// The source written to a file of its own, in a directory removed when the benchmark ends.
-const std::string& sourcefile() {
+// From the UTF-8 file's bytes to UTF-8 output: detection, the way into Johab and back.
+void BM_KoreanToEnglishUtf8(benchmark::State& state) {
+  static const std::string text = utf8source();
+  prepareconverter();
+  direction = KOREAN_TO_ENGLISH;
+  commandsonly = variablesonly = false;
+  for (auto _ : state) {
+    if (takeinput(text.data(), text.size(), ENCODING_DETECTED) != SOURCE_TAKEN || !inputform.utf8) {
+      state.SkipWithError("source not taken as UTF-8");
+      return;
+    }
+    useoutputsink(sink);
+    useutf8output(inputform.bom);
+    if (convertsource() != CONVERTED) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_KoreanToEnglishUtf8);
+
+// The sources written to files of their own, in a directory removed when the benchmark ends.
+std::string writesource(const std::string& name, const std::string& text) {
   static const testsupport::TempDir dir;
-  static const std::string path = [] {
-    if (dir.path().empty()) return std::string();
-    const std::string file = dir.file("korean.bas");
-    testsupport::writefile(file, koreansource());
-    return file;
-  }();
+  if (dir.path().empty()) return std::string();
+  const std::string file = dir.file(name);
+  testsupport::writefile(file, text);
+  return file;
+}
+
+const std::string& sourcefile() {
+  static const std::string path = writesource("korean.bas", koreansource());
+  return path;
+}
+
+const std::string& utf8file() {
+  static const std::string path = writesource("korean-utf8.bas", utf8source());
   return path;
 }
 
@@ -110,14 +146,15 @@ bool spawn(const std::vector<std::string>& args) {
 }
 
 void runprocess(benchmark::State& state, const std::vector<std::string>& args) {
-  if (sourcefile().empty() || ::access(args[0].c_str(), X_OK) != 0) {
+  if (args[1].empty() || ::access(args[0].c_str(), X_OK) != 0) {
     state.SkipWithError("needs the source file and the program");
     return;
   }
   for (auto _ : state) {
     if (!spawn(args)) state.SkipWithError("the program failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SOURCE_TEXT_MAX));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * testsupport::readfile(args[1]).size()));
 }
 
 void BM_ProcessQmcnv(benchmark::State& state) {
@@ -129,6 +166,16 @@ void BM_ProcessCat(benchmark::State& state) {
   runprocess(state, {"/bin/cat", sourcefile()});
 }
 BENCHMARK(BM_ProcessCat)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessQmcnvUtf8(benchmark::State& state) {
+  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", utf8file()});
+}
+BENCHMARK(BM_ProcessQmcnvUtf8)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessCatUtf8(benchmark::State& state) {
+  runprocess(state, {"/bin/cat", utf8file()});
+}
+BENCHMARK(BM_ProcessCatUtf8)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -5,9 +5,7 @@
 
 #include "johab/fields.h"
 
-TextEncoding detectencoding(std::string_view text) {
-  if (startswithbom(text)) return ENCODING_UTF8;
-  bool hangul = false;
+bool hangulahead(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     // Most of a BASIC text is ASCII: pass it eight bytes at a time.
@@ -24,8 +22,8 @@ TextEncoding detectencoding(std::string_view text) {
       continue;
     }
     const char32_t c = johab::decodeutf8(text, i);
-    if (c == johab::badutf8) return ENCODING_JOHAB;
-    hangul = hangul || ishangul(c);
+    if (c == johab::badutf8) return false;
+    if (ishangul(c)) return true;
   }
-  return hangul ? ENCODING_UTF8 : ENCODING_JOHAB;
+  return false;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Which code a source's text is written in. Johab's Korean bytes are practically never
-// valid UTF-8, so a text that is valid UTF-8 and holds Hangul written in it is UTF-8.
+// valid UTF-8, so a text that is valid UTF-8 throughout and holds Hangul written in it is
+// UTF-8, and so is a text that begins with a UTF-8 byte-order mark; any other is Johab.
 
 #include <string_view>
-
-#include "convert/settings.h"
 
 inline constexpr std::string_view UTF8_BOM = "\xef\xbb\xbf";
 
@@ -18,6 +17,6 @@ inline bool ishangul(char32_t c) {
   return (c >= 0xac00 && c <= 0xd7a3) || (c >= 0x3131 && c <= 0x318e);
 }
 
-// ENCODING_UTF8 for a text that begins with a byte-order mark, or that is valid UTF-8
-// throughout and holds at least one Hangul syllable or jamo; ENCODING_JOHAB for any other.
-TextEncoding detectencoding(std::string_view text);
+// Whether a Hangul syllable or jamo written in UTF-8 comes before anything that is no
+// UTF-8. Whether the rest is UTF-8 too is then seen when the text is converted.
+bool hangulahead(std::string_view text);

@@ -31,7 +31,10 @@ SourceResult takeinput(const void* bytes, std::size_t count, TextEncoding encodi
       mark != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - start)
                       : count;
   std::string_view text(reinterpret_cast<const char*>(start), length);
-  if (encoding == ENCODING_DETECTED) encoding = detectencoding(text);
+  // Detection takes a text for UTF-8 once Hangul in UTF-8 has come; the conversion to
+  // Johab, which reads it all, then shows whether it is UTF-8 throughout.
+  const bool tentative = encoding == ENCODING_DETECTED && !startswithbom(text);
+  if (tentative && !hangulahead(text)) encoding = ENCODING_JOHAB;
   if (encoding == ENCODING_JOHAB) return loadsource(start, length);
 
   inputform.utf8 = true;
@@ -40,6 +43,12 @@ SourceResult takeinput(const void* bytes, std::size_t count, TextEncoding encodi
   inputform.bom = startswithbom(text);
   if (inputform.bom) text.remove_prefix(UTF8_BOM.size());
   if (!johab::fromutf8(text, johabtext, &inputfailure)) {
+    if (tentative &&
+        (inputfailure.kind == johab::FailureKind::invalidutf8 || !johab::isvalidutf8(text))) {
+      inputform = {};
+      inputfailure = {};
+      return loadsource(start, length);
+    }
     loadsource(nullptr, 0);
     return SOURCE_NOT_CONVERTIBLE;
   }

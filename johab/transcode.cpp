@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "johab/fields.h"
 
@@ -80,30 +82,98 @@ std::size_t johabwidth(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() ? 2 : 1;
 }
 
+// Most of a text is ASCII: eight bytes at a time are copied while none has bit 7 set.
+std::size_t asciirun(std::string_view text, std::size_t i, char* out) {
+  const std::size_t start = i;
+  while (i + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & 0x8080808080808080u) break;
+    std::memcpy(out + (i - start), &word, sizeof word);
+    i += 8;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+    out[i - start] = text[i];
+    ++i;
+  }
+  return i - start;
+}
+
+// The output is written through a pointer into a string sized for the longest result
+// the common characters can give; a fallback character makes room for itself.
+struct Writer {
+  std::string& out;
+  std::size_t used = 0;
+
+  char* at() { return out.data() + used; }
+  void room(std::size_t n) {
+    if (out.size() - used < n) out.resize(used + n + out.size() / 2);
+  }
+  void append(std::string_view bytes) {
+    room(bytes.size());
+    std::memcpy(at(), bytes.data(), bytes.size());
+    used += bytes.size();
+  }
+  void finish() { out.resize(used); }
+};
+
+// The Johab codes of the 11,172 syllables, the bulk of a Korean text, looked up rather
+// than composed.
+constexpr std::array<uint16_t, lastsyllable - firstsyllable + 1> SYLLABLE_CODES = [] {
+  std::array<uint16_t, lastsyllable - firstsyllable + 1> codes{};
+  for (char32_t c = firstsyllable; c <= lastsyllable; ++c) codes[c - firstsyllable] = codeof(c);
+  return codes;
+}();
+
+// A syllable's three UTF-8 bytes at text[i], or 0.
+uint16_t syllableat(std::string_view text, std::size_t i) {
+  if (i + 3 > text.size()) return 0;
+  const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
+             b2 = static_cast<unsigned char>(text[i + 2]);
+  if ((b0 & 0xf0) != 0xe0 || (b1 & 0xc0) != 0x80 || (b2 & 0xc0) != 0x80) return 0;
+  const char32_t c = (b0 & 0x0fu) << 12 | (b1 & 0x3fu) << 6 | (b2 & 0x3fu);
+  return c >= firstsyllable && c <= lastsyllable ? SYLLABLE_CODES[c - firstsyllable] : 0;
+}
+
 }  // namespace
 
 bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
-  out.clear();
-  out.reserve(utf8.size());
+  // No character has a Johab form longer than its UTF-8.
+  out.resize(utf8.size() + 16);
+  Writer w{out};
   Fallback fallback("JOHAB", "UTF-8");
+  std::string other;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
+    w.room(utf8.size() - i);
+    const std::size_t ascii = asciirun(utf8, i, w.at());
+    i += ascii;
+    w.used += ascii;
+    if (i == utf8.size()) break;
+    if (const uint16_t code = syllableat(utf8, i)) {
+      w.at()[0] = static_cast<char>(code >> 8);
+      w.at()[1] = static_cast<char>(code & 0xff);
+      w.used += 2;
+      i += 3;
       continue;
     }
     const std::size_t start = i;
     const char32_t c = decodeutf8(utf8, i);
     if (c == badutf8) {
+      w.finish();
       fail(failure, FailureKind::invalidutf8, start);
       if (failure) locate(utf8, *failure, utf8width);
       return false;
     }
     if (const uint16_t code = codeof(c)) {
-      out += static_cast<char>(code >> 8);
-      out += static_cast<char>(code & 0xff);
-    } else if (!fallback.convert(utf8.substr(start, i - start), out)) {
+      w.room(2);
+      w.at()[0] = static_cast<char>(code >> 8);
+      w.at()[1] = static_cast<char>(code & 0xff);
+      w.used += 2;
+      continue;
+    }
+    other.clear();
+    if (!fallback.convert(utf8.substr(start, i - start), other)) {
+      w.finish();
       fail(failure, FailureKind::nojohabform, start);
       if (failure) {
         failure->character = c;
@@ -111,41 +181,55 @@ bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
       }
       return false;
     }
+    w.append(other);
   }
+  w.finish();
   return true;
 }
 
 bool toutf8(std::string_view text, std::string& out, Failure* failure) {
-  out.clear();
-  out.reserve(text.size() + text.size() / 2);
+  // A two-byte character becomes at most three bytes of UTF-8.
+  out.resize(text.size() + text.size() / 2 + 16);
+  Writer w{out};
   Fallback fallback("UTF-8", "JOHAB");
+  std::string other;
   for (std::size_t i = 0; i < text.size();) {
+    w.room(text.size() - i);
+    const std::size_t ascii = asciirun(text, i, w.at());
+    i += ascii;
+    w.used += ascii;
+    if (i == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
     if (i + 1 >= text.size()) {
+      w.finish();
       fail(failure, FailureKind::incompletejohab, i);
       if (failure) locate(text, *failure, johabwidth);
       return false;
     }
     const auto code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(text[i + 1]));
     if (const char32_t c = syllableof(code)) {
-      out += static_cast<char>(0xe0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-      out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (!fallback.convert(text.substr(i, 2), out)) {
-      fail(failure, FailureKind::invalidjohab, i);
-      if (failure) {
-        failure->code = code;
-        locate(text, *failure, johabwidth);
+      w.room(3);
+      char* o = w.at();
+      o[0] = static_cast<char>(0xe0 | c >> 12);
+      o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3f));
+      o[2] = static_cast<char>(0x80 | (c & 0x3f));
+      w.used += 3;
+    } else {
+      other.clear();
+      if (!fallback.convert(text.substr(i, 2), other)) {
+        w.finish();
+        fail(failure, FailureKind::invalidjohab, i);
+        if (failure) {
+          failure->code = code;
+          locate(text, *failure, johabwidth);
+        }
+        return false;
       }
-      return false;
+      w.append(other);
     }
     i += 2;
   }
+  w.finish();
   return true;
 }
 
