@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "johab/literal.h"
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
 #include "hangul/vgaregs.h"
+#include "johab/literal.h"
 
 namespace {
 
@@ -68,6 +68,10 @@ TEST_F(Text, WalkMovesForTabsNewlinesAndTheRightEdge) {
        {{79, 4, han}, {8, 5, 'z'}},
        {9, 5}},
       {"a tab at column 78", 18, 78, 7, "\tQ", {{0, 8, 'Q'}}, {1, 8}},
+      // Left of the screen the remainder keeps the column's sign, as in C: -3 + 8 - (-3).
+      {"a tab from column -3", 18, -3, 1, "\tB", {{8, 1, 'B'}}, {9, 1}},
+      {"a tab from column -1", 18, -1, 1, "\tB", {{8, 1, 'B'}}, {9, 1}},
+      {"a tab from column -8", 18, -8, 1, "\tB", {{0, 1, 'B'}}, {1, 1}},
       {"newline", 18, 5, 1, "ab\ncd", {{5, 1, 'a'}, {6, 1, 'b'}, {0, 2, 'c'}, {1, 2, 'd'}}, {2, 2}},
       {"carriage return is a glyph",
        18,
