@@ -204,6 +204,31 @@ TEST(Corpus, EnglishToKoreanAndBackGivesTheListingWithLowerCaseKeywords) {
   }
 }
 
+// The same round trip in UTF-8: -e -u makes UTF-8 Korean of each ASCII listing, which is
+// then taken for UTF-8 by itself and comes back as predicted. The Korean is what Python's
+// codec makes of the Johab conversion.
+TEST(Corpus, EnglishToKoreanInUtf8AndBackGivesTheListingAsPredicted) {
+  const std::vector<std::string> texts = readlistings();
+  ASSERT_GE(texts.size(), 100u);
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE("listing " + std::to_string(n + 1));
+    const Prediction expected = predict(texts[n]);
+    const auto korean =
+        testsupport::convertinput(texts[n], {ENGLISH_TO_KOREAN, false, false}, ENCODING_UTF8);
+    ASSERT_EQ(korean.conversion.result, expected.result);
+    const auto english = testsupport::convertinput(korean.conversion.output);
+    EXPECT_TRUE(english.utf8);
+    EXPECT_EQ(english.conversion.result, CONVERTED);
+    EXPECT_EQ(english.conversion.output, expected.text);
+    EXPECT_EQ(english.conversion.commands, expected.commands);
+    EXPECT_EQ(english.conversion.variables, expected.variables);
+    if (n < 4) {
+      const auto johabkorean = convert(texts[n], {ENGLISH_TO_KOREAN, false, false});
+      EXPECT_EQ(korean.conversion.output, testsupport::pythondecode(johabkorean.output));
+    }
+  }
+}
+
 // Listings broken the way typed-in programs break: a closing quote lost in the middle of
 // the listing, or the file cut short inside a literal.
 TEST(Corpus, BrokenListingsStopWithTheirConversionError) {

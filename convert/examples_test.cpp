@@ -25,6 +25,32 @@ TEST(Examples, GradesConversionsAreWhatTheProgramMakes) {
   EXPECT_EQ(readfile(dir.file("grades-en-ko.bas")), readfile(EXAMPLES + "grades-en-ko.bas"));
 }
 
+std::string withlf(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+// The UTF-8 copy converts with no iconv step: the output is the Johab conversion as
+// Python's codec reads it, with the copy's LF line ends, and the counts are the same.
+TEST(Examples, GradesInUtf8ConvertsLikeTheJohabOriginal) {
+  const std::string utf8 = readfile(EXAMPLES + "grades-utf8.bas");
+  ASSERT_EQ(utf8, withlf(testsupport::pythondecode(readfile(EXAMPLES + "grades.bas"))));
+  testsupport::TempDir dir;
+  testsupport::writefile(dir.file("grades-utf8.bas"), utf8);
+  const auto english = testsupport::runqmcnv({"grades-utf8.bas", "grades-en.bas"}, dir.path());
+  ASSERT_EQ(english.status, 0) << english.err;
+  EXPECT_EQ(readfile(dir.file("grades-en.bas")),
+            withlf(testsupport::pythondecode(readfile(EXAMPLES + "grades-en.bas"))));
+  const std::string report = readfile(EXAMPLES + "grades-report.txt");
+  const std::size_t counts = report.find("\tNumber");
+  EXPECT_EQ(english.err.substr(english.err.find("\tNumber")), report.substr(counts));
+  const auto korean =
+      testsupport::runqmcnv({"-e", "grades-en.bas", "grades-en-ko.bas"}, dir.path());
+  ASSERT_EQ(korean.status, 0) << korean.err;
+  EXPECT_EQ(readfile(dir.file("grades-en-ko.bas")),
+            withlf(testsupport::pythondecode(readfile(EXAMPLES + "grades-en-ko.bas"))));
+}
+
 TEST(Examples, GradesIsJohabWithCrLfLines) {
   const std::string text = readfile(EXAMPLES + "grades.bas");
   ASSERT_FALSE(text.empty());

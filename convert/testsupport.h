@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the converter's tests: an in-process conversion into memory, the
-// Python Johab codec as an outside oracle, and runs of the real qmcnv binary.
+// Helpers shared by the converter's tests: an in-process conversion into memory (of Johab
+// text, or of a source file's bytes in either encoding), the Python Johab codec as an
+// outside oracle, and runs of the real qmcnv binary.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "convert/engine.h"
+#include "convert/input.h"
 #include "convert/output.h"
 #include "convert/settings.h"
 #include "convert/source.h"
@@ -52,6 +54,30 @@ inline Conversion convert(std::string_view text, Options options = {}) {
   const int result = convertsource();
   flushout();
   return {result, captured, commandcount, variablecount, tokencount};
+}
+
+struct InputConversion {
+  SourceResult taken;
+  bool utf8;  // the source was taken for UTF-8
+  Conversion conversion;
+};
+
+// The conversion of a source file's bytes, as the program makes it: UTF-8 detected (or
+// as `encoding` says), turned into Johab and the output back into UTF-8.
+inline InputConversion convertinput(std::string_view bytes, Options options = {},
+                                    TextEncoding encoding = ENCODING_DETECTED) {
+  prepareconverter();
+  const SourceResult taken = takeinput(bytes.data(), bytes.size(), encoding);
+  if (taken != SOURCE_TAKEN) return {taken, inputform.utf8, {}};
+  direction = options.dir;
+  commandsonly = options.commands;
+  variablesonly = options.variables;
+  captured.clear();
+  useoutputsink(capture);
+  if (inputform.utf8) useutf8output(inputform.bom);
+  const int result = convertsource();
+  flushout();
+  return {taken, inputform.utf8, {result, captured, commandcount, variablecount, tokencount}};
 }
 
 inline std::string readfile(const std::string& path) {
@@ -170,6 +196,19 @@ inline std::vector<std::string> pythonjohab(const std::vector<std::string>& word
       shell("python3 '" + dir.file("encode.py") + "' '" + dir.file("words") + "'"));
   for (std::string line; std::getline(lines, line);) hex.push_back(line);
   return hex;
+}
+
+// Decodes Johab bytes with Python's johab codec (which keeps 5Ch a backslash).
+inline std::string pythondecode(std::string_view johabtext) {
+  TempDir dir;
+  writefile(dir.file("johab"), johabtext);
+  int status = 0;
+  const std::string utf8 = shell(
+      "python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1], 'rb').read()"
+      ".decode('johab').encode('utf-8'))\" '" +
+          dir.file("johab") + "'",
+      &status);
+  return status == 0 ? utf8 : std::string("(python3 failed)");
 }
 
 inline std::string tohex(std::string_view bytes) {
