@@ -154,22 +154,38 @@ void openstdoutput() {
   outhandle = STDOUT_FILENO;
 }
 
+namespace {
+
+// Names under /dev/ and /proc/ (/dev/stdout, /dev/fd/3) stand for descriptors and system
+// files: even when they lead to a regular file, it is written where it is, not replaced.
+bool insystemfolder(const std::string& name) {
+  return name.rfind("/dev/", 0) == 0 || name.rfind("/proc/", 0) == 0;
+}
+
+bool writtenasnamed(const std::string& name, const struct stat& st) {
+  return !S_ISREG(st.st_mode) || insystemfolder(name);
+}
+
+}  // namespace
+
 bool isspecialfile(const std::string& name) {
   struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && writtenasnamed(name, st);
 }
 
 OutFileResult openoutfile(const std::string& name) {
   useoutputsink(writetohandle);
   replacingfile = false;
   struct stat existing;
-  if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  if (::stat(name.c_str(), &existing) == 0 && writtenasnamed(name, existing)) {
     if (S_ISDIR(existing.st_mode)) {
       errno = EISDIR;
       return OUTFILE_FAILED;
     }
+    // A regular file behind /dev/stdout may be the shell's ">>": it is added to.
+    const int append = S_ISREG(existing.st_mode) ? O_APPEND : 0;
     outhandle = S_ISSOCK(existing.st_mode) ? connectsocket(name)
-                                           : ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+                                           : ::open(name.c_str(), O_WRONLY | O_CLOEXEC | append);
     return outhandle >= 0 ? OUTFILE_OPEN : OUTFILE_FAILED;
   }
   switch (beginreplacement(name, &outhandle)) {

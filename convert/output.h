@@ -57,10 +57,11 @@ enum OutFileResult {
 };
 
 // Output to the named file. A regular file (or none) is replaced at closeoutput, through
-// its links; a device, FIFO or socket is written directly.
+// its links; a special file (as isspecialfile says) is written directly.
 OutFileResult openoutfile(const std::string& name);
 
-// An existing file that is neither a regular file nor a folder: a device, FIFO or socket.
+// An existing file that is written where it is, never replaced: a device, FIFO or socket,
+// or whatever a name under /dev/ or /proc/ leads to (/dev/stdout).
 bool isspecialfile(const std::string& name);
 
 enum CloseResult { OUTPUT_CLOSED, OUTPUT_WRITE_FAILED, OUTPUT_REPLACE_FAILED };
