@@ -22,7 +22,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 targets=(convert_fuzz)
 
-# The first byte chooses the options (bit 0 -e, bit 1 -c, bit 2 -v); the rest is a text.
+# The first byte chooses the options (bit 0 -e, bit 1 -c, bit 2 -v, bit 3 a source file's
+# bytes in either encoding, bit 4 with -u); the rest is a text.
 seeds_convert_fuzz() {
   local dir=$1 n=0 f
   seed() { printf "$1" > "$dir/seed$n"; n=$((n + 1)); }
@@ -33,8 +34,13 @@ seeds_convert_fuzz() {
   seed '\x00REM \x22open\r\n10 PRINT \x22open\r\n'
   seed '\x0110 A\r\n10 B\r\n'
   seed '\x00\x88\x05\xff\xff\x1b!@$\r\n'
+  seed '\x0810 인쇄 "안녕": 가 = 1\n20 ? "漢字 ※"\r\n'
+  seed '\x09\xef\xbb\xbf10 PRINT A\n10 B\n'
+  seed '\x1910 FOR I=1 TO 3: ? "\xc3(": NEXT\n'
   for f in "$root"/examples/*.bas; do
     { printf '\x00'; cat "$f"; } > "$dir/seed$n"
+    n=$((n + 1))
+    { printf '\x08'; cat "$f"; } > "$dir/seed$n"
     n=$((n + 1))
   done
 }
