@@ -14,7 +14,7 @@ std::string reset_error;
 
 std::string root_setting() {
   const char* env = std::getenv("QMCFG_DOS_ROOT");
-  return std::string("QMCFG_DOS_ROOT=") + (env && *env ? env : "/");
+  return env && *env ? std::string("QMCFG_DOS_ROOT=") + env : "QMCFG_DOS_ROOT not set";
 }
 
 }  // namespace

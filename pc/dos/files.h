@@ -43,8 +43,8 @@ int dos_create(const char* path, uint16_t attr);
 // 5Ah: creates a new file in the directory `path` (empty: the current one) under a name that
 // no file there has, and opens it for reading and writing. The name, eight hexadecimal digits
 // and the extension $$$ ("3fa9c01e.$$$"), is appended to `path`, after a backslash when it
-// does not end in one; `path` needs room for kDosUniqueNameBytes more. An existing file is
-// never touched: a taken name is passed over.
+// does not end in one (nor in the drive's colon); `path` needs room for that backslash and
+// kDosUniqueNameBytes more. An existing file is never touched: a taken name is passed over.
 constexpr int kDosUniqueNameBytes = 13;  // "3fa9c01e.$$$" and its NUL
 int dos_create_unique(char* path, uint16_t attr);
 // 3Dh: opens an existing file; `mode` is a DosOpenMode (sharing bits are ignored).
