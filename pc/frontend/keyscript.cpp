@@ -73,6 +73,9 @@ std::string quotedname(std::string_view w) {
 }  // namespace
 
 bool ScriptBytes::add(std::string_view chunk, std::string* error) {
+  if (chunk.size() > kMaxScriptBytes - text_.size())
+    return fail(error, line_,
+                "the script goes on beyond " + std::to_string(kMaxScriptBytes >> 20) + " MB");
   for (const char c : chunk) {
     if (c == '\0') return fail(error, line_, "a NUL byte; a key script is text");
     if (c == '\n') {

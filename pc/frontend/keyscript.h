@@ -8,7 +8,8 @@
 //   bytes of each syllable). A string cannot hold a double quote; a backslash is itself;
 //   snap NAME.png   a PNG of the screen as it is when the program next waits for a key;
 //   wait MS         MS milliseconds pass before the next item.
-// A NUL byte, or a line of more than kMaxScriptLine bytes, is an error naming its line; an
+// A NUL byte, a line of more than kMaxScriptLine bytes or a script of more than
+// kMaxScriptBytes is an error naming its line; an
 // unknown key name is quoted in the message cut to kMaxQuotedName characters.
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +28,15 @@ struct ScriptItem {
 };
 
 constexpr std::size_t kMaxScriptLine = 4096;
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;  // a FIFO fed without end
 constexpr std::size_t kMaxQuotedName = 40;
 
 // A script's bytes as they arrive, checked on the way so that a source that never ends
 // (a FIFO fed from /dev/zero) is given up at its first fault.
 class ScriptBytes {
  public:
-  // Appends a chunk; false with a message naming the line at the first NUL or over-long line.
+  // Appends a chunk; false with a message naming the line at the first NUL, over-long line or
+  // byte beyond kMaxScriptBytes.
   bool add(std::string_view chunk, std::string* error);
   const std::string& text() const { return text_; }
 

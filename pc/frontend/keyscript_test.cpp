@@ -110,6 +110,25 @@ TEST(KeyScript, BytesThatAreNoTextAndEndlessLinesNameTheirLine) {
       {"Enter\n" + longest + "\n", ""},
       {"Enter\nEsc\n" + longest + "x\n", "line 3: a line longer than 4096 bytes"},
   };
+  {
+    // A FIFO fed without end, one valid line after another, is given up too.
+    ScriptBytes bytes;
+    std::string error;
+    const std::string lines = [] {
+      std::string s;
+      while (s.size() < 4000) s += "Enter\n";
+      return s;
+    }();
+    bool ok = true;
+    std::size_t fed = 0;
+    while (ok && fed <= kMaxScriptBytes) {
+      ok = bytes.add(lines, &error);
+      fed += lines.size();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("beyond 16 MB"), std::string::npos) << error;
+    EXPECT_LE(bytes.text().size(), kMaxScriptBytes);
+  }
   for (const Case& c : cases) {
     ScriptBytes bytes;
     std::string error;
