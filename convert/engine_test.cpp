@@ -134,6 +134,32 @@ TEST(Convert, CountsTakeEveryOccurrence) {
   }
 }
 
+// A LF alone ends a line for the line-number check as CR LF does, and every line end
+// reaches the output as it was read.
+TEST(Convert, LfAndMixedLineEndsEndLinesAndStayAsRead) {
+  struct LineCase {
+    std::string input;
+    int result;
+  };
+  const LineCase cases[] = {
+      {std::string("10 인쇄 A\n20 끝\n"_johab), CONVERTED},
+      {"10 A\n10 B\n", DUPLICATE_LINE_NUMBER},
+      {"10 A\n\n  \t10 B", DUPLICATE_LINE_NUMBER},
+      {"10 A\r\n20 B\n10 C\r\n", DUPLICATE_LINE_NUMBER},
+      {"10 A\n20 B\r\n20 C\n", DUPLICATE_LINE_NUMBER},
+      {"10 A\n010 B\n20 C\r\n", CONVERTED},
+      {"10 A\r\n20 B\n\r\n30 C\n\n", CONVERTED},
+      {"10 ? \"x\n10 y\"\r\n", DUPLICATE_LINE_NUMBER},
+  };
+  for (const LineCase& c : cases) {
+    const auto r = convert(c.input, {KOREAN_TO_ENGLISH, true, true});
+    EXPECT_EQ(r.result, c.result) << c.input;
+    EXPECT_EQ(r.output, c.result == CONVERTED ? c.input : "") << c.input;
+  }
+  EXPECT_EQ(convert("10 인쇄 A\n20 ? B\r\n30 주의 설명\n40 끝"_johab).output,
+            "10 print A\n20 print B\r\n30 rem 설명\n40 end"_johab);
+}
+
 TEST(Convert, ErrorsStopTheRunKeepingWhatWasWritten) {
   struct ErrorCase {
     std::string input;

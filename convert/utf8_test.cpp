@@ -100,6 +100,21 @@ TEST(Utf8Source, PartOutputBeforeAConversionErrorIsUtf8) {
   EXPECT_EQ(r.conversion.output, "10 print Ga\n20 print");
 }
 
+// The conversion never cuts a character between two flushes, but the way back to UTF-8
+// would not break one that was.
+TEST(Utf8Source, CharacterCutBetweenFlushesArrivesWhole) {
+  const std::string korean("인쇄"_johab);
+  testsupport::captured.clear();
+  useoutputsink(testsupport::capture);
+  useutf8output(true);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(korean.data());
+  writeout(bytes, 3);
+  EXPECT_TRUE(flushout());
+  writeout(bytes + 3, 1);
+  EXPECT_EQ(closeoutput(), OUTPUT_CLOSED);
+  EXPECT_EQ(testsupport::captured, BOM + "인쇄");
+}
+
 TEST(Utf8Source, RefusalsNameLineColumnAndCharacter) {
   struct Case {
     std::string bytes;
