@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "convert/encoding.h"
@@ -107,7 +108,8 @@ TEST(Utf8Source, CharacterCutBetweenFlushesArrivesWhole) {
   testsupport::captured.clear();
   useoutputsink(testsupport::capture);
   useutf8output(true);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(korean.data());
+  unsigned char bytes[4 + COPY_SLACK] = {};  // writeout may read past what it copies
+  std::memcpy(bytes, korean.data(), korean.size());
   writeout(bytes, 3);
   EXPECT_TRUE(flushout());
   writeout(bytes + 3, 1);
