@@ -17,9 +17,14 @@ class HostEvents {
  public:
   virtual ~HostEvents() = default;
   // Moves pending host input into the BIOS keyboard; when nothing is pending, waits up to
-  // timeout_ms for a host event first. Presents the screen when it changed.
+  // timeout_ms for a host event first (kNoDeadline: until one comes). Presents the screen
+  // when it changed.
   virtual void pump(int timeout_ms) = 0;
 };
+
+// A pump timeout for a program that waits for nothing but the host: a key, or the window
+// being closed.
+constexpr int kNoDeadline = -1;
 
 // The installed clock (a monotonic host clock until set_machine_clock replaces it).
 Clock& machine_clock();

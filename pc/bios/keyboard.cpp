@@ -1,5 +1,6 @@
 #include "pc/bios/keyboard.h"
 
+#include "pc/bios/idle.h"
 #include "pc/host.h"
 #include "pc/hw/memory.h"
 
@@ -44,6 +45,7 @@ bool store(uint16_t word) {
 }  // namespace
 
 void keyboard_install() {
+  idle_reset();
   pokew(kBiosDataSeg, kKbdStartPtrOff, kKbdBufferOff);
   pokew(kBiosDataSeg, kKbdEndPtrOff, kKbdBufferEndOff);
   pokew(kBiosDataSeg, kKbdHeadOff, kKbdBufferOff);
@@ -76,9 +78,9 @@ int bios_keys_waiting() {
   return n;
 }
 
-void bios_idle_wait() {
+void bios_idle_wait(int timeout_ms) {
   if (HostEvents* h = host()) {
-    h->pump(kKbdIdlePumpMs);
+    h->pump(timeout_ms);
   } else {
     machine_clock().sleep_us(kKbdIdleSleepUs);
   }
@@ -87,13 +89,16 @@ void bios_idle_wait() {
 void int16_handler(Regs& r) {
   switch (r.ah()) {
     case 0x00:
-      while (head() == tail()) bios_idle_wait();
+      // Nothing but a key ends this wait.
+      while (head() == tail()) bios_idle_wait(kNoDeadline);
+      idle_saw_key();
       r.ax = peekw(kBiosDataSeg, head());
       pokew(kBiosDataSeg, kKbdHeadOff, advance(head(), ring()));
       break;
     case 0x01:
-      if (head() == tail()) bios_idle_wait();
+      if (head() == tail()) bios_idle_wait(idle_poll_timeout_ms(machine_clock().now_us()));
       r.carry = head() == tail();
+      if (!r.carry) idle_saw_key();
       r.ax = r.carry ? 0 : peekw(kBiosDataSeg, head());
       break;
     default:

@@ -14,9 +14,10 @@
 //             clear, AX = its key word (0000h for the word stored by Ctrl-Break).
 // Other functions leave the registers alone.
 //
-// Neither function spins. When the ring is empty they wait briefly for the host: the
-// installed front end's pump() when there is one, otherwise a short sleep on the machine
-// clock (a fake clock in tests just advances).
+// Neither function spins. When the ring is empty they wait for the host: the installed front
+// end's pump(), for as long as pc/bios/idle.h works out (function 00h: until a key comes),
+// or without a front end a short sleep on the machine clock (a fake clock in tests just
+// advances).
 #include <cstdint>
 
 #include "pc/cpu.h"
@@ -29,9 +30,8 @@ constexpr uint16_t kKbdStartPtrOff = 0x80;   // word: ring start offset
 constexpr uint16_t kKbdEndPtrOff = 0x82;     // word: ring end offset
 constexpr uint16_t kBiosBreakOff = 0x71;     // byte: bit 7 set once Ctrl-Break was pressed
 
-// How long an empty poll waits for the host before reporting "no key".
-constexpr int kKbdIdlePumpMs = 3;           // with a front end: its pump() timeout
-constexpr uint64_t kKbdIdleSleepUs = 1000;  // without one: a sleep on the machine clock
+// How long an empty poll without a front end sleeps on the machine clock.
+constexpr uint64_t kKbdIdleSleepUs = 1000;
 
 // Empties the ring, sets its start/end words, clears the Ctrl-Break bit and points INT 16h
 // at int16_handler.
@@ -51,5 +51,6 @@ int bios_keys_waiting();
 // The INT 16h service.
 void int16_handler(Regs& r);
 
-// One idle wait of an empty poll: pumps the front end or sleeps on the machine clock.
-void bios_idle_wait();
+// One idle wait of an empty ring: pumps the front end for up to timeout_ms (kNoDeadline: until
+// a host event), or sleeps on the machine clock without one.
+void bios_idle_wait(int timeout_ms);

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "pc/bios/timer.h"
 #include "pc/bios/timer_fake.h"
 #include "pc/host.h"
 #include "pc/hw/memory.h"
@@ -137,8 +138,70 @@ TEST_F(BiosKeyboard, EmptyPeekPumpsTheFrontEndAndSeesWhatItDelivered) {
   Regs peek = int16(0x01);
   EXPECT_FALSE(peek.carry);
   EXPECT_EQ(peek.ax, 0x3920);
-  EXPECT_EQ(h.timeouts, std::vector<int>{kKbdIdlePumpMs});
+  EXPECT_EQ(h.timeouts, std::vector<int>{0}) << "the first empty poll only takes in events";
   EXPECT_EQ(fake.clock.sleeps(), 0u);
+}
+
+// A front end that lets the machine clock run for as long as it may wait.
+class WaitingHost final : public HostEvents {
+ public:
+  explicit WaitingHost(FakeClock& c) : clock(c) {}
+  void pump(int timeout_ms) override {
+    timeouts.push_back(timeout_ms);
+    if (timeout_ms > 0) clock.advance_us(uint64_t(timeout_ms) * 1000);
+  }
+  FakeClock& clock;
+  std::vector<int> timeouts;
+};
+
+TEST_F(BiosKeyboard, AnEmptyPollWaitsAsLongAsWhatTheProgramDoesBetweenPollsAllows) {
+  // One second in, the next tick (19) comes at 1,043,571 us: 44 ms rounded up.
+  constexpr int untiltick = 44;
+  struct Case {
+    const char* steps;  // p: empty poll, t: tick count read, d: delay(50), k: a key taken
+    std::vector<int> timeouts;
+  };
+  const Case cases[] = {
+      {"ppp", {0, kNoDeadline, kNoDeadline}},       // a menu waiting for a key
+      {"tptptp", {0, untiltick, untiltick}},        // the editor's blink
+      {"pdpdp", {0, 50, 0, 50, 0}},                 // the picker's spinner
+      {"ppkpp", {0, kNoDeadline, 0, kNoDeadline}},  // a key starts a new run of polls
+      {"pptp", {0, kNoDeadline, untiltick}},        // a tick read later on
+  };
+  for (const Case& c : cases) {
+    machine_reset();
+    fake.clock.set_us(1000000);
+    WaitingHost h(fake.clock);
+    set_host(&h);
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'p':
+          EXPECT_TRUE(int16(0x01).carry);
+          break;
+        case 't':
+          bios_ticks();
+          break;
+        case 'd':
+          delay(50);
+          break;
+        case 'k':
+          bios_key_press(0x1c, 0x0d);
+          EXPECT_EQ(int16(0x00).ax, 0x1c0d);
+          break;
+      }
+      fake.clock.set_us(1000000);  // each step starts at the same time
+    }
+    EXPECT_EQ(h.timeouts, c.timeouts) << c.steps;
+    set_host(nullptr);
+  }
+}
+
+TEST_F(BiosKeyboard, ReadingWithNothingTypedWaitsWithoutADeadline) {
+  TypingHost h;
+  h.keys_after = 2;
+  set_host(&h);
+  EXPECT_EQ(int16(0x00).ax, 0x3920);
+  EXPECT_EQ(h.timeouts, (std::vector<int>{kNoDeadline, kNoDeadline}));
 }
 
 TEST_F(BiosKeyboard, ReadWaitsForTheFrontEnd) {

@@ -2,20 +2,36 @@
 
 #include <algorithm>
 
+#include "pc/bios/idle.h"
 #include "pc/host.h"
 #include "pc/hw/memory.h"
 
 namespace {
+
 constexpr uint64_t kDelayMaxPumpMs = 1000;
+
+// Ticks in `us`, without the 32-bit wrap of the BIOS count. A 128-bit product: the 64-bit one
+// would overflow after about 178 days of machine time.
+uint64_t wholeticks(uint64_t us) {
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(us) * kTimerInputHz /
+                               (kTimerDivisor * 1000000));
 }
 
+}  // namespace
+
 uint32_t ticks_from_us(uint64_t us) {
-  // 128-bit product: the 64-bit one would overflow after about 178 days of machine time.
-  unsigned __int128 t = static_cast<unsigned __int128>(us) * kTimerInputHz;
-  return static_cast<uint32_t>(t / (kTimerDivisor * 1000000));
+  return static_cast<uint32_t>(wholeticks(us));
+}
+
+uint64_t us_of_next_tick(uint64_t us) {
+  // The smallest whole microsecond whose tick count is one more than now.
+  const unsigned __int128 tick = wholeticks(us) + 1;
+  return static_cast<uint64_t>((tick * kTimerDivisor * 1000000 + kTimerInputHz - 1) /
+                               kTimerInputHz);
 }
 
 uint32_t bios_ticks() {
+  idle_saw_tick_read();
   uint32_t t = ticks_from_us(machine_clock().now_us());
   pokew(kBiosDataSeg, kTickCountOff, t & 0xffff);
   pokew(kBiosDataSeg, kTickCountOff + 2, t >> 16);
@@ -36,6 +52,7 @@ void int1a_handler(Regs& r) {
 }
 
 void delay(unsigned ms) {
+  idle_saw_delay();
   Clock& clock = machine_clock();
   const uint64_t end = clock.now_us() + uint64_t{ms} * 1000;
   for (uint64_t now = clock.now_us(); now < end; now = clock.now_us()) {

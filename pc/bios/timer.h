@@ -20,6 +20,9 @@ constexpr uint16_t kTickCountOff = 0x6c;  // in segment 0040h
 // Ticks in `us` microseconds of machine time, rounded down.
 uint32_t ticks_from_us(uint64_t us);
 
+// The first microsecond of machine time after `us` at which the tick count has moved on.
+uint64_t us_of_next_tick(uint64_t us);
+
 // Points INT 1Ah at int1a_handler and brings 0040:006C up to date.
 void timer_install();
 

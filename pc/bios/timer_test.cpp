@@ -34,6 +34,16 @@ TEST(TickCount, FollowsThePcTimerRate) {
       << "no overflow after months";
 }
 
+TEST(TickCount, TheNextTickIsTheFirstMicrosecondWithAHigherCount) {
+  const uint64_t cases[] = {0, 54925, 54926, 1000000, 1043570, 1043571, 400ull * 86400 * 1000000};
+  for (uint64_t us : cases) {
+    const uint64_t next = us_of_next_tick(us);
+    EXPECT_GT(next, us);
+    EXPECT_EQ(ticks_from_us(next), ticks_from_us(us) + 1) << us;
+    EXPECT_EQ(ticks_from_us(next - 1), ticks_from_us(us)) << us;
+  }
+}
+
 TEST_F(BiosTimer, TicksFollowTheMachineClockAndAreMirroredInTheDataArea) {
   fake.clock.set_us(3 * 1000000);
   EXPECT_EQ(bios_ticks(), 54u);
