@@ -1,5 +1,7 @@
 #include "pc/frontend/screen.h"
 
+#include <utility>
+
 #include "pc/hw/card.h"
 #include "pc/hw/hercules.h"
 #include "pc/hw/vga.h"
@@ -12,8 +14,12 @@ bool ScreenKeeper::refresh() {
   if (captured_ && changes_ == video_changes()) return false;
   changes_ = video_changes();
   captured_ = true;
+  const bool graphics = screenshowsgraphics();
+  // Leaving graphics: the picture captured last is the one to keep. Kept by a swap rather
+  // than a copy at every capture, which the spinner's twenty captures a second would pay for.
+  if (latestgraphics_ && !graphics) std::swap(latest_, lastgraphics_);
+  latestgraphics_ = graphics;
   capture_screen(latest_);
-  if (screenshowsgraphics()) lastgraphics_ = latest_;
   return true;
 }
 

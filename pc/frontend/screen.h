@@ -20,5 +20,6 @@ class ScreenKeeper {
   ScreenPicture latest_;
   ScreenPicture lastgraphics_;
   bool captured_ = false;
+  bool latestgraphics_ = false;  // latest_ was captured in a graphics mode
   uint32_t changes_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "pc/frontend/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,8 @@
 #include "pc/bios/keyboard.h"
 #include "pc/frontend/frontend.h"
 #include "pc/frontend/pckeys.h"
+#include "pc/frontend/scaler.h"
+#include "pc/frontend/x11watch.h"
 
 namespace {
 
@@ -62,12 +65,65 @@ std::optional<PcKey> chordkey(const SDL_Keysym& k) {
   return PcKey{plain->scan, 0};  // Alt + key: scan code only
 }
 
+// How the user named the display: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", both, or "".
+std::string displaynames() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = SDL_getenv(variable);
+    if (!v || !*v) continue;
+    if (!names.empty()) names += ", ";
+    names += std::string(variable) + "=" + v;
+  }
+  return names;
+}
+
+// Where the picture goes in a window of w x h: the largest 4:3 rectangle that fits, at a whole
+// multiple of 640x480 when it can be, centred.
+PixelRect picturearea(int w, int h) {
+  PixelRect r;
+  const int scale = std::min(w / kBaseWidth, h / kBaseHeight);
+  if (scale >= 1) {
+    r.w = kBaseWidth * scale;
+    r.h = kBaseHeight * scale;
+  } else {
+    r.w = std::max(std::min(w, h * 4 / 3), 1);
+    r.h = std::max(r.w * 3 / 4, 1);
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+// The smallest rectangle that holds every pixel in which the two pictures (of one size)
+// differ.
+PixelRect changedpixels(const ScreenPicture& before, const ScreenPicture& now) {
+  int x0 = now.width, x1 = -1, y0 = -1, y1 = -1;
+  for (int y = 0; y < now.height; ++y) {
+    const uint32_t* a = &before.rgb[static_cast<std::size_t>(y) * now.width];
+    const uint32_t* b = &now.rgb[static_cast<std::size_t>(y) * now.width];
+    if (std::equal(a, a + now.width, b)) continue;
+    if (y0 < 0) y0 = y;
+    y1 = y;
+    int first = 0, last = now.width - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+  }
+  if (y0 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Shown through the window's own framebuffer (SDL's window surface with acceleration off, on
+// X11 a shared-memory image): the picture is scaled in software, so no GPU driver is loaded,
+// and only the part that changed is sent to the display.
 class SdlWindow final : public WindowFrontend {
  public:
   SdlWindow(ScreenKeeper* screen) : screen_(screen) {}
   ~SdlWindow() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // A window whose display went away cannot be destroyed through it.
+    if (x11displaylost()) return;
+    if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
   }
 
@@ -80,13 +136,20 @@ class SdlWindow final : public WindowFrontend {
           (usable.w < 2 * kBaseWidth || usable.h < 2 * kBaseHeight))
         scale = 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("qmcfg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
+    if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      xwindow_ = info.info.x11.window;
+      const char* display = SDL_getenv("DISPLAY");
+      watchx11display(display ? display : "");
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to hear of the window's destruction
     }
     SDL_StartTextInput();
     return true;
@@ -97,10 +160,11 @@ class SdlWindow final : public WindowFrontend {
     int wait = timeout_ms;
     if (pending_) {
       const uint32_t since = SDL_GetTicks() - lastpresent_;
-      wait = std::min<int>(wait, since >= kFrameIntervalMs ? 0 : kFrameIntervalMs - since);
+      const int frame = since >= kFrameIntervalMs ? 0 : static_cast<int>(kFrameIntervalMs - since);
+      wait = wait < 0 ? frame : std::min(wait, frame);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(wait, 0))) {
+    if (SDL_WaitEventTimeout(&e, wait)) {
       handle(e);
       while (SDL_PollEvent(&e)) handle(e);
     }
@@ -117,38 +181,59 @@ class SdlWindow final : public WindowFrontend {
   }
 
   void present() {
-    const ScreenPicture& p = screen_->latest();
-    if (p.width <= 0) return;
-    if (!texture_ || p.width != texw_ || p.height != texh_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   p.width, p.height);
-      texw_ = p.width;
-      texh_ = p.height;
-    }
-    if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, p.rgb.data(), p.width * 4);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // The largest 4:3 rectangle that fits, at a whole multiple of 640x480 when it can be.
-    int scale = std::min(w / kBaseWidth, h / kBaseHeight);
-    SDL_Rect dst;
-    if (scale >= 1) {
-      dst.w = kBaseWidth * scale;
-      dst.h = kBaseHeight * scale;
-    } else {
-      dst.w = std::min(w, h * 4 / 3);
-      dst.h = dst.w * 3 / 4;
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-    lastpresent_ = SDL_GetTicks();
     pending_ = false;
+    const ScreenPicture& p = screen_->latest();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (p.width <= 0 || !surface) return;
+    const PixelRect area = picturearea(surface->w, surface->h);
+    scaler_.setup(p.width, p.height, area.w, area.h);
+    const bool whole =
+        redrawall_ || surface != surface_ || p.width != shown_.width || p.height != shown_.height;
+    PixelRect part{0, 0, area.w, area.h};
+    if (!whole) part = scaler_.affected(changedpixels(shown_, p));
+    if (part.empty()) return;
+
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* target = drawingsurface(surface, area);
+    if (!target || SDL_LockSurface(target) != 0) return;
+    pixels = static_cast<uint32_t*>(target->pixels);
+    pitch = target->pitch / 4;
+    if (target == surface) {
+      if (whole) std::fill(pixels, pixels + static_cast<std::size_t>(pitch) * surface->h, 0);
+      pixels += static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
+    }
+    scaler_.draw(p, part, pixels, pitch);
+    SDL_UnlockSurface(target);
+
+    SDL_Rect shown{area.x + part.x, area.y + part.y, part.w, part.h};
+    if (target != surface) {
+      if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      SDL_Rect from{part.x, part.y, part.w, part.h}, to = shown;
+      SDL_BlitSurface(target, &from, surface, &to);
+    }
+    if (whole)
+      SDL_UpdateWindowSurface(window_);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    shown_ = p;
+    surface_ = surface;
+    redrawall_ = false;
+    lastpresent_ = SDL_GetTicks();
     ++presented_;
+  }
+
+  // The window surface itself when it takes 0x00rrggbb words, else a surface of the picture
+  // area in that format, blitted (and converted) into the window surface.
+  SDL_Surface* drawingsurface(SDL_Surface* surface, PixelRect area) {
+    const uint32_t f = surface->format->format;
+    if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) return surface;
+    if (!staging_ || staging_->w != area.w || staging_->h != area.h) {
+      if (staging_) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGB888);
+      redrawall_ = true;
+    }
+    return staging_;
   }
 
   void handle(const SDL_Event& e) {
@@ -158,8 +243,16 @@ class SdlWindow final : public WindowFrontend {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           pending_ = true;
+          redrawall_ = true;
+        }
+        break;
+      case SDL_SYSWMEVENT:
+        if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+            e.syswm.msg->msg.x11.event.xdestroywindow.window == xwindow_)
+          x11windowdestroyed();
         break;
       case SDL_KEYDOWN:
         keydown(e.key.keysym);
@@ -201,9 +294,12 @@ class SdlWindow final : public WindowFrontend {
 
   ScreenKeeper* screen_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texw_ = 0, texh_ = 0;
+  Window xwindow_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
+  SDL_Surface* staging_ = nullptr;
+  PictureScaler scaler_;
+  ScreenPicture shown_;  // the picture as last presented
+  bool redrawall_ = true;
   uint32_t lastpresent_ = 0;
   bool pending_ = true;
   unsigned long presented_ = 0;
@@ -213,28 +309,24 @@ class SdlWindow final : public WindowFrontend {
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& settings,
                                                      ScreenKeeper* screen, std::string* error) {
-  const char* nodisplay = "; without a display, run with QMCFG_FRONTEND=headless";
-  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-    *error = std::string(
-                 "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
-                 "not set)") +
-             nodisplay;
+  const std::string hint = "; without a display, run with QMCFG_FRONTEND=headless";
+  const std::string named = displaynames();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (named.empty() && !asked) {
+    *error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" + hint;
     return nullptr;
   }
+  const std::string where = named.empty() ? std::string("a window") : "the display " + named;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window (") + SDL_GetError() + ")" + nodisplay;
+    *error = "cannot open " + where + " (" + SDL_GetError() + ")" + hint;
     return nullptr;
   }
   // Without a display SDL falls back to drivers that show nothing; a window there would sit
   // unseen forever, so they count only when asked for by name.
   const std::string driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     SDL_Quit();
-    *error = std::string(
-                 "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
-                 "not set)") +
-             nodisplay;
+    *error = "cannot open " + where + " (no display answered)" + hint;
     return nullptr;
   }
   auto w = std::make_unique<SdlWindow>(screen);
@@ -246,5 +338,5 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
 }
 
 void closewindowfrontend() {
-  SDL_Quit();
+  if (!x11displaylost()) SDL_Quit();
 }

@@ -1,0 +1,48 @@
+#include "pc/frontend/x11watch.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
+#include "pc/dos/exit.h"
+
+namespace {
+
+bool lost = false;
+std::string displayname;
+
+[[noreturn]] void endprogram(const std::string& why) {
+  lost = true;
+  std::fprintf(stderr, "qmcfg: %s; qm.cfg is left as it was\n", why.c_str());
+  // The clean-ups that run now (the final snapshot, closing the window) see x11displaylost()
+  // and leave the display alone.
+  dos_exit(kDisplayLostStatus);
+}
+
+int connectionbroken(Display*) {
+  endprogram("lost the connection to the display " + displayname);
+}
+
+// A request the server refused: every X call of the window is one SDL expects to succeed (it
+// catches the few that may fail with handlers of its own), so the window cannot go on.
+int requestrefused(Display* display, XErrorEvent* e) {
+  char text[128] = {};
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  endprogram("the display " + displayname + " refused the window's request (" + text + ")");
+}
+
+}  // namespace
+
+void watchx11display(const std::string& name) {
+  displayname = name;
+  XSetIOErrorHandler(connectionbroken);
+  XSetErrorHandler(requestrefused);
+}
+
+void x11windowdestroyed() {
+  endprogram("the window was destroyed from outside");
+}
+
+bool x11displaylost() {
+  return lost;
+}

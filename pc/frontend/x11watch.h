@@ -1,0 +1,18 @@
+#pragma once
+// The window's X display going away: the connection broken (the X server gone, the client
+// killed) or the window destroyed from outside. The X library would print its own text and
+// end the process; instead the program ends with one line of its own and
+// kDisplayLostStatus, and writes nothing (qm.cfg only changes through the save item).
+#include <string>
+
+constexpr int kDisplayLostStatus = 1;
+
+// Installs the X library's handlers (one pair for every connection, so for the one SDL
+// opened); `name` is how the user named the display (the DISPLAY value).
+void watchx11display(const std::string& name);
+
+// The window was destroyed by someone else.
+[[noreturn]] void x11windowdestroyed();
+
+// The program is ending because the display went away: nothing may talk to it any more.
+bool x11displaylost();
