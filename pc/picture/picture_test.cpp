@@ -265,4 +265,25 @@ TEST_F(PngTarget, AFailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
   EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
 }
 
+TEST_F(PngTarget, ALinkIsFollowedToTheFileItLeadsToAndStays) {
+  std::filesystem::create_directory(dir + "/shots");
+  const std::string target = dir + "/shots/real.png", link = dir + "/link.png";
+  ASSERT_TRUE(write_png(target.c_str(), picture));
+  std::filesystem::create_symlink("shots/real.png", link);
+  put_pixel(1, 1, 9);
+  const ScreenPicture changed = capture();
+  ASSERT_TRUE(write_png(link.c_str(), changed));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  ScreenPicture read;
+  ASSERT_TRUE(read_png(target.c_str(), read));
+  EXPECT_EQ(read.rgb, changed.rgb);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.png", "shots"}));
+
+  std::filesystem::create_symlink("nowhere.png", dir + "/dangling.png");
+  std::string why;
+  EXPECT_FALSE(write_png((dir + "/dangling.png").c_str(), picture, &why));
+  EXPECT_NE(why.find("leads nowhere"), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere.png"));
+}
+
 }  // namespace

@@ -55,11 +55,19 @@ bool encode(std::FILE* f, const ScreenPicture& picture) {
 
 bool write_png(const char* path, const ScreenPicture& picture, std::string* error) {
   if (picture.width <= 0 || picture.height <= 0) return fail(error, "there is no picture");
+  // A symbolic link is followed: the file it leads to is replaced and the link stays.
+  std::string p = path;
   struct stat target;
-  const bool exists = lstat(path, &target) == 0;
+  bool exists = lstat(path, &target) == 0;
+  if (exists && S_ISLNK(target.st_mode)) {
+    char* resolved = realpath(path, nullptr);
+    if (!resolved) return fail(error, "it is a symbolic link that leads nowhere");
+    p = resolved;
+    std::free(resolved);
+    exists = stat(p.c_str(), &target) == 0;
+  }
   if (exists && !S_ISREG(target.st_mode))
     return fail(error, "it exists and is not a regular file; it is left as it is");
-  const std::string p = path;
   const size_t slash = p.rfind('/');
   std::string temp =
       directoryof(p) + "/." + p.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
@@ -80,7 +88,7 @@ bool write_png(const char* path, const ScreenPicture& picture, std::string* erro
     ok = false;
     err = errno;
   }
-  if (ok && rename(temp.c_str(), path) != 0) {
+  if (ok && rename(temp.c_str(), p.c_str()) != 0) {
     ok = false;
     err = errno;
   }
