@@ -9,10 +9,6 @@
 #include "convert/source.h"
 #include "johab/transcode.h"
 
-// The longest UTF-8 source whose Johab text fits: a byte-order mark, then every two
-// bytes of Johab written as three of UTF-8.
-inline constexpr std::size_t INPUT_SIZE_MAX = 3 + SOURCE_TEXT_MAX / 2 * 3 + SOURCE_TEXT_MAX % 2;
-
 // How the source was written, and so how the output is to be written.
 struct InputForm {
   bool utf8;
@@ -22,9 +18,10 @@ struct InputForm {
 extern InputForm inputform;
 extern johab::Failure inputfailure;  // why a UTF-8 source could not become Johab
 
-// Takes `count` bytes as the source. SOURCE_NOT_CONVERTIBLE leaves the reason in
-// inputfailure; its line and column count in the text after a byte-order mark.
+// Takes `count` bytes as the source file (what lies past SOURCE_FILE_MAX + 1 bytes only
+// makes it too long). SOURCE_NOT_CONVERTIBLE leaves the reason in inputfailure; its line
+// and column count in the text after a byte-order mark.
 SourceResult takeinput(const void* bytes, std::size_t count, TextEncoding encoding);
 
-// Reads the source from the descriptor; no more than INPUT_SIZE_MAX + 1 bytes are read.
+// Reads the source file from the descriptor and takes it.
 SourceResult readinput(int handle, TextEncoding encoding);

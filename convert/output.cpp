@@ -63,14 +63,9 @@ bool passbom() {
   return pass(UTF8_BOM.data(), UTF8_BOM.size());
 }
 
-bool passutf8(const unsigned char* bytes, std::size_t count) {
-  std::string_view johabtext(reinterpret_cast<const char*>(bytes), count);
-  std::string joined;
-  if (carrying && count > 0) {
-    joined.assign(1, carried).append(johabtext);
-    johabtext = joined;
-    carrying = false;
-  }
+// Turns Johab into UTF-8 and passes it on. A two-byte character cut by the end of the
+// bytes waits for the rest.
+bool passjohab(std::string_view johabtext) {
   johab::Failure failure;
   if (!johab::toutf8(johabtext, utf8text, &failure)) {
     // The conversion only writes characters of the source or of the keyword table.
@@ -80,6 +75,29 @@ bool passutf8(const unsigned char* bytes, std::size_t count) {
   }
   if (utf8text.empty()) return true;
   return passbom() && pass(utf8text.data(), utf8text.size());
+}
+
+// A flushed buffer goes on in slices that end after a LF, which no two-byte character
+// holds, so the UTF-8 of a slice needs little fresh memory.
+constexpr std::size_t UTF8_SLICE = 16384;
+
+bool passutf8(const unsigned char* bytes, std::size_t count) {
+  std::string_view rest(reinterpret_cast<const char*>(bytes), count);
+  if (carrying && !rest.empty()) {
+    const char pair[2] = {carried, rest[0]};
+    carrying = false;
+    if (!passjohab(std::string_view(pair, 2))) return false;
+    rest.remove_prefix(1);
+  }
+  while (rest.size() > UTF8_SLICE) {
+    const void* lf = ::memrchr(rest.data(), '\n', UTF8_SLICE);
+    if (lf == nullptr) break;
+    const std::size_t slice =
+        static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data()) + 1;
+    if (!passjohab(rest.substr(0, slice))) return false;
+    rest.remove_prefix(slice);
+  }
+  return rest.empty() || passjohab(rest);
 }
 
 bool deliver(const unsigned char* bytes, std::size_t count) {

@@ -14,7 +14,7 @@ std::size_t sourcelength;
 
 void allocatesource() {
   if (sourcetext != nullptr) return;
-  sourcetext = static_cast<unsigned char*>(std::calloc(SOURCE_SIZE + COPY_SLACK, 1));
+  sourcetext = static_cast<unsigned char*>(std::calloc(SOURCE_FILE_MAX + 1 + COPY_SLACK, 1));
   if (sourcetext == nullptr) fail("Not enough memory...\n\n");
 }
 
@@ -38,20 +38,21 @@ SourceResult takesource(std::size_t count) {
   return SOURCE_TAKEN;
 }
 
-SourceResult readsource(int handle) {
-  std::size_t count = 0;
-  while (count < SOURCE_SIZE) {
-    const ssize_t n = ::read(handle, sourcetext + count, SOURCE_SIZE - count);
+bool readsourcefile(int handle, std::size_t* count) {
+  allocatesource();
+  *count = 0;
+  while (*count < SOURCE_FILE_MAX + 1) {
+    const ssize_t n = ::read(handle, sourcetext + *count, SOURCE_FILE_MAX + 1 - *count);
     if (n < 0) {
       if (errno == EINTR) continue;
       sourcetext[0] = 0;
       sourcelength = 0;
-      return SOURCE_READ_FAILED;
+      return false;
     }
     if (n == 0) break;
-    count += static_cast<std::size_t>(n);
+    *count += static_cast<std::size_t>(n);
   }
-  return takesource(count);
+  return true;
 }
 
 SourceResult loadsource(const void* bytes, std::size_t count) {

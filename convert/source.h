@@ -7,7 +7,13 @@ inline constexpr std::size_t SOURCE_SIZE = 65520;  // the text and its terminati
 inline constexpr std::size_t SOURCE_TEXT_MAX = SOURCE_SIZE - 1;
 inline constexpr unsigned char END_MARK = 0x1a;  // Ctrl-Z: the text ends before it
 
-extern unsigned char* sourcetext;  // SOURCE_SIZE bytes and COPY_SLACK more, all zero at first
+// The longest source file whose text can fit: a UTF-8 byte-order mark, then every two
+// bytes of Johab written as three of UTF-8.
+inline constexpr std::size_t SOURCE_FILE_MAX = 3 + SOURCE_TEXT_MAX / 2 * 3 + SOURCE_TEXT_MAX % 2;
+
+// Room for SOURCE_FILE_MAX + 1 bytes of a file (one more shows a file too long) and
+// COPY_SLACK more, all zero at first. The text is made in its first SOURCE_SIZE bytes.
+extern unsigned char* sourcetext;
 extern std::size_t sourcelength;
 
 // Allocates sourcetext once; ends the program with "Not enough memory...\n\n" on failure.
@@ -26,8 +32,9 @@ enum SourceResult {
 // own, is refused rather than cut.
 SourceResult takesource(std::size_t count);
 
-// Reads from the descriptor; only the first SOURCE_SIZE bytes are ever needed.
-SourceResult readsource(int handle);
+// Reads a file's bytes into sourcetext, no more than SOURCE_FILE_MAX + 1 of them; false
+// when the read fails.
+bool readsourcefile(int handle, std::size_t* count);
 
 // Copies bytes into sourcetext and takes them as the text.
 SourceResult loadsource(const void* bytes, std::size_t count);

@@ -117,6 +117,18 @@ TEST(Utf8Source, CharacterCutBetweenFlushesArrivesWhole) {
   EXPECT_EQ(testsupport::captured, BOM + "인쇄");
 }
 
+// An output longer than the buffer goes out in several flushes and slices; together they
+// are what Python's codec makes of the Johab conversion.
+TEST(Utf8Source, LongOutputComesBackWhole) {
+  std::string text;
+  for (int n = 1; text.size() < 50000; ++n) text += std::to_string(n) + " ?A:?가:?C\n";
+  const auto r = convertinput(text, E2K, ENCODING_UTF8);
+  ASSERT_EQ(r.conversion.result, CONVERTED);
+  const auto johab = testsupport::convert(johabof(text), E2K);
+  ASSERT_GT(johab.output.size(), OUTPUT_BUFFER_SIZE);
+  EXPECT_TRUE(r.conversion.output == testsupport::pythondecode(johab.output));
+}
+
 TEST(Utf8Source, RefusalsNameLineColumnAndCharacter) {
   struct Case {
     std::string bytes;

@@ -137,43 +137,43 @@ uint16_t syllableat(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
-  // No character has a Johab form longer than its UTF-8.
-  out.resize(utf8.size() + 16);
-  Writer w{out};
+bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* failure) {
+  char* o = out;
   Fallback fallback("JOHAB", "UTF-8");
   std::string other;
   for (std::size_t i = 0; i < utf8.size();) {
-    w.room(utf8.size() - i);
-    const std::size_t ascii = asciirun(utf8, i, w.at());
+    const std::size_t ascii = asciirun(utf8, i, o);
     i += ascii;
-    w.used += ascii;
+    o += ascii;
     if (i == utf8.size()) break;
-    if (const uint16_t code = syllableat(utf8, i)) {
-      w.at()[0] = static_cast<char>(code >> 8);
-      w.at()[1] = static_cast<char>(code & 0xff);
-      w.used += 2;
-      i += 3;
+    // Korean words are runs of syllables: taken in one loop.
+    if (uint16_t code = syllableat(utf8, i)) {
+      do {
+        o[0] = static_cast<char>(code >> 8);
+        o[1] = static_cast<char>(code & 0xff);
+        o += 2;
+        i += 3;
+      } while ((code = syllableat(utf8, i)) != 0);
       continue;
     }
     const std::size_t start = i;
     const char32_t c = decodeutf8(utf8, i);
     if (c == badutf8) {
-      w.finish();
+      *length = static_cast<std::size_t>(o - out);
       fail(failure, FailureKind::invalidutf8, start);
       if (failure) locate(utf8, *failure, utf8width);
       return false;
     }
     if (const uint16_t code = codeof(c)) {
-      w.room(2);
-      w.at()[0] = static_cast<char>(code >> 8);
-      w.at()[1] = static_cast<char>(code & 0xff);
-      w.used += 2;
+      o[0] = static_cast<char>(code >> 8);
+      o[1] = static_cast<char>(code & 0xff);
+      o += 2;
       continue;
     }
     other.clear();
-    if (!fallback.convert(utf8.substr(start, i - start), other)) {
-      w.finish();
+    // A form longer than the character's UTF-8 would break the promise about the room.
+    if (!fallback.convert(utf8.substr(start, i - start), other) || other.size() > i - start) {
+      *length = static_cast<std::size_t>(o - out);
       fail(failure, FailureKind::nojohabform, start);
       if (failure) {
         failure->character = c;
@@ -181,10 +181,19 @@ bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
       }
       return false;
     }
-    w.append(other);
+    std::memcpy(o, other.data(), other.size());
+    o += other.size();
   }
-  w.finish();
+  *length = static_cast<std::size_t>(o - out);
   return true;
+}
+
+bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
+  out.resize(utf8.size());
+  std::size_t length = 0;
+  const bool converted = fromutf8(utf8, out.data(), &length, failure);
+  out.resize(length);
+  return converted;
 }
 
 bool toutf8(std::string_view text, std::string& out, Failure* failure) {
@@ -194,7 +203,7 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
   Fallback fallback("UTF-8", "JOHAB");
   std::string other;
   for (std::size_t i = 0; i < text.size();) {
-    w.room(text.size() - i);
+    w.room((text.size() - i) / 2 * 3 + 3);  // what the rest can become
     const std::size_t ascii = asciirun(text, i, w.at());
     i += ascii;
     w.used += ascii;
@@ -207,13 +216,21 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
       return false;
     }
     const auto code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(text[i + 1]));
-    if (const char32_t c = syllableof(code)) {
-      w.room(3);
+    if (char32_t c = syllableof(code)) {
+      // Korean words are runs of syllables: taken in one loop.
       char* o = w.at();
-      o[0] = static_cast<char>(0xe0 | c >> 12);
-      o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3f));
-      o[2] = static_cast<char>(0x80 | (c & 0x3f));
-      w.used += 3;
+      for (;;) {
+        o[0] = static_cast<char>(0xe0 | c >> 12);
+        o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3f));
+        o[2] = static_cast<char>(0x80 | (c & 0x3f));
+        o += 3;
+        if (i + 3 >= text.size() || static_cast<unsigned char>(text[i + 2]) < 0x80) break;
+        c = syllableof(static_cast<uint16_t>(static_cast<unsigned char>(text[i + 2]) << 8 |
+                                             static_cast<unsigned char>(text[i + 3])));
+        if (c == 0) break;
+        i += 2;
+      }
+      w.used = static_cast<std::size_t>(o - out.data());
     } else {
       other.clear();
       if (!fallback.convert(text.substr(i, 2), other)) {

@@ -33,6 +33,10 @@ struct Failure {
 bool fromutf8(std::string_view utf8, std::string& out, Failure* failure = nullptr);
 bool toutf8(std::string_view johab, std::string& out, Failure* failure = nullptr);
 
+// fromutf8 into a buffer of the caller's with room for utf8.size() bytes (no character's
+// Johab form is longer than its UTF-8); *length gets the bytes written.
+bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* failure = nullptr);
+
 // "line 3, column 7: U+1F600 has no Johab form", and the like.
 std::string describe(const Failure& failure);
 

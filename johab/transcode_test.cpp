@@ -42,6 +42,21 @@ TEST(JohabTranscode, WholeTextsAgreeWithTheIconvCommandBothWays) {
   EXPECT_TRUE(back == utf8);
 }
 
+TEST(JohabTranscode, IntoABufferOfTheCallersAsLongAsTheUtf8) {
+  const std::string utf8 = everyday() + "\xf0\x9f\x98\x80";
+  std::string expected;
+  johab::Failure stringfailure;
+  ASSERT_FALSE(johab::fromutf8(utf8, expected, &stringfailure));
+  std::string buffer(utf8.size(), '\0');
+  std::size_t length = 0;
+  johab::Failure failure;
+  ASSERT_FALSE(johab::fromutf8(utf8, buffer.data(), &length, &failure));
+  EXPECT_TRUE(buffer.substr(0, length) == expected) << "what came before the emoji";
+  EXPECT_EQ(johab::describe(failure), johab::describe(stringfailure));
+  ASSERT_TRUE(johab::fromutf8(everyday(), buffer.data(), &length));
+  EXPECT_EQ(length, expected.size());
+}
+
 TEST(JohabTranscode, AsciiStaysAsciiAndTheWonSignHasNoFormOfItsOwn) {
   std::string out;
   ASSERT_TRUE(johab::fromutf8("C:\\HELP", out));
