@@ -148,7 +148,7 @@ class SdlWindow final : public WindowFrontend {
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       xwindow_ = info.info.x11.window;
       const char* display = SDL_getenv("DISPLAY");
-      watchx11display(display ? display : "");
+      watchx11display(display ? display : "", xwindow_);
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to hear of the window's destruction
     }
     SDL_StartTextInput();
@@ -189,8 +189,8 @@ class SdlWindow final : public WindowFrontend {
     scaler_.setup(p.width, p.height, area.w, area.h);
     const bool whole =
         redrawall_ || surface != surface_ || p.width != shown_.width || p.height != shown_.height;
-    PixelRect part{0, 0, area.w, area.h};
-    if (!whole) part = scaler_.affected(changedpixels(shown_, p));
+    const PixelRect changed = whole ? PixelRect{0, 0, p.width, p.height} : changedpixels(shown_, p);
+    const PixelRect part = whole ? PixelRect{0, 0, area.w, area.h} : scaler_.affected(changed);
     if (part.empty()) return;
 
     uint32_t* pixels = nullptr;
@@ -216,7 +216,13 @@ class SdlWindow final : public WindowFrontend {
       SDL_UpdateWindowSurface(window_);
     else
       SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
-    shown_ = p;
+    if (whole) {
+      shown_ = p;
+    } else {
+      const auto first = p.rgb.begin() + static_cast<std::ptrdiff_t>(changed.y) * p.width;
+      std::copy(first, first + static_cast<std::ptrdiff_t>(changed.h) * p.width,
+                shown_.rgb.begin() + (first - p.rgb.begin()));
+    }
     surface_ = surface;
     redrawall_ = false;
     lastpresent_ = SDL_GetTicks();
@@ -317,6 +323,14 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
     return nullptr;
   }
   const std::string where = named.empty() ? std::string("a window") : "the display " + named;
+  // Only the kinds of display that were named are tried: a failed X display is then reported
+  // as such, without the words of a Wayland library that had nothing to connect to.
+  if (!asked) {
+    std::string drivers;
+    if (SDL_getenv("DISPLAY")) drivers = "x11";
+    if (SDL_getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = "cannot open " + where + " (" + SDL_GetError() + ")" + hint;
     return nullptr;

@@ -10,6 +10,7 @@ namespace {
 
 bool lost = false;
 std::string displayname;
+XID watched = 0;
 
 [[noreturn]] void endprogram(const std::string& why) {
   lost = true;
@@ -26,6 +27,9 @@ int connectionbroken(Display*) {
 // A request the server refused: every X call of the window is one SDL expects to succeed (it
 // catches the few that may fail with handlers of its own), so the window cannot go on.
 int requestrefused(Display* display, XErrorEvent* e) {
+  // Drawing into the window after someone else destroyed it, before the news has come in.
+  if ((e->error_code == BadWindow || e->error_code == BadDrawable) && e->resourceid == watched)
+    x11windowdestroyed();
   char text[128] = {};
   XGetErrorText(display, e->error_code, text, sizeof text);
   endprogram("the display " + displayname + " refused the window's request (" + text + ")");
@@ -33,8 +37,9 @@ int requestrefused(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
-void watchx11display(const std::string& name) {
+void watchx11display(const std::string& name, unsigned long window) {
   displayname = name;
+  watched = window;
   XSetIOErrorHandler(connectionbroken);
   XSetErrorHandler(requestrefused);
 }

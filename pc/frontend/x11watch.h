@@ -8,8 +8,9 @@
 constexpr int kDisplayLostStatus = 1;
 
 // Installs the X library's handlers (one pair for every connection, so for the one SDL
-// opened); `name` is how the user named the display (the DISPLAY value).
-void watchx11display(const std::string& name);
+// opened); `name` is how the user named the display (the DISPLAY value), `window` the X
+// window shown on it.
+void watchx11display(const std::string& name, unsigned long window);
 
 // The window was destroyed by someone else.
 [[noreturn]] void x11windowdestroyed();
