@@ -1,5 +1,10 @@
-// qmcfg in a real window: an X server without a screen (Xvfb), keys sent with xdotool.
+// qmcfg in a real window: an X server without a screen (Xvfb), driven by qmcfg_xdrive, which
+// sends keys through the X server and waits for states, never for times: the window mapped
+// and focused, then each screen drawn before the next key goes out. The screens to wait for
+// are the pictures that a headless run of the same keys shows.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "config/e2e_support.h"
 
@@ -7,37 +12,46 @@ namespace {
 
 using namespace e2e;
 
+std::string xdrivebinary() {
+  return std::string(QM_BINARY_DIR) + "/qmcfg_xdrive";
+}
+
 // An Xvfb server on a display number it picks itself.
 class VirtualDisplay {
  public:
-  bool start(const std::string& xvfb) {
+  bool start(const std::string& xvfb, const std::string& screen, const std::string& log) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
       const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 0);
       dup2(devnull, 1);
-      dup2(devnull, 2);
+      dup2(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // The server writes the number and the line end separately, and dies if the pipe is
+    // closed in between: read the whole line.
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && read(fds[0], &c, 1) == 1) line += c;
     close(fds[0]);
-    if (n <= 0) return false;
-    display_ = ":" + std::to_string(std::atoi(buf));
+    if (line.find('\n') == std::string::npos) return false;
+    display_ = ":" + std::to_string(std::atoi(line.c_str()));
     return true;
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
+  ~VirtualDisplay() { stop(); }
   const std::string& display() const { return display_; }
 
  private:
@@ -45,45 +59,172 @@ class VirtualDisplay {
   std::string display_;
 };
 
-using WindowRun = QmcfgTest;
+class WindowRun : public QmcfgTest {
+ protected:
+  void SetUp() override {
+    QmcfgTest::SetUp();
+    xvfb = findprogram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "needs Xvfb";
+    ASSERT_EQ(access(xdrivebinary().c_str(), X_OK), 0) << xdrivebinary() << " is not built";
+  }
+
+  void startdisplay(const std::string& screen = "1280x1024x24") {
+    ASSERT_TRUE(x.start(xvfb, screen, root + "/xvfb.err")) << readfile(root + "/xvfb.err");
+  }
+
+  Child startqmcfg(std::map<std::string, std::string> env = {}) {
+    env["DISPLAY"] = x.display();
+    env["QMCFG_DOS_ROOT"] = root;
+    env.emplace("QMCFG_SCALE", "1");
+    // The desktop libraries that SDL loads, and unloads again when it closes, keep a little
+    // memory that a sanitized build cannot attribute; the headless runs check qmcfg's own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
+    return Child({qmcfgbinary()}, env, work, root + "/qmcfg.err");
+  }
+
+  // Runs qmcfg_xdrive on the commands; its status, and what it said went wrong.
+  Outcome drive(std::vector<std::string> commands) {
+    commands.insert(commands.begin(), xdrivebinary());
+    Child c(commands, {{"DISPLAY", x.display()}}, work, root + "/xdrive.err");
+    return c.wait(std::chrono::seconds(300));
+  }
+
+  // A headless run of `script` on a drive C: of its own laid out like the window run's (the
+  // current directory C:\QM), so that both show the same screens. "snap NAME" in the script
+  // leaves the picture at reference(NAME).
+  void runreference(const std::string& script) {
+    const std::string drive = root + "/reference";
+    std::filesystem::create_directories(drive + "/QM");
+    writefile(drive + "/keys.txt", script);
+    Child c({qmcfgbinary()},
+            {{"QMCFG_FRONTEND", "headless"},
+             {"QMCFG_KEYS", drive + "/keys.txt"},
+             {"QMCFG_DOS_ROOT", drive}},
+            drive + "/QM", drive + "/stderr.txt");
+    const Outcome o = c.wait();
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+  }
+  std::string reference(const std::string& name) const { return root + "/reference/" + name; }
+
+  std::string xvfb;
+  VirtualDisplay x;
+};
 
 TEST_F(WindowRun, KeysSentToTheWindowSetAColourAndAKoreanHelpDirectoryAndSave) {
-  const std::string xvfb = findprogram("Xvfb"), xdotool = findprogram("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
-  VirtualDisplay x;
-  ASSERT_TRUE(x.start(xvfb));
-  std::map<std::string, std::string> env = {
-      {"DISPLAY", x.display()}, {"QMCFG_DOS_ROOT", root}, {"QMCFG_SCALE", "1"}};
-  // The desktop libraries that SDL loads, and unloads again when it closes, keep a little
-  // memory that a sanitized build cannot attribute; the headless runs check qmcfg's own.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":detect_leaks=0";
-  Child qmcfg({qmcfgbinary()}, env, work, root + "/qmcfg.err");
-
-  auto xdo = [&](std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), xdotool);
-    Child c(args, {{"DISPLAY", x.display()}}, work, root + "/xdotool.err", root + "/xdotool.out");
-    const Outcome o = c.wait(std::chrono::seconds(20));
-    if (out) *out = readfile(root + "/xdotool.out");
-    return o.status;
-  };
-  std::string window;
-  ASSERT_EQ(xdo({"search", "--sync", "--name", "^qmcfg$"}, &window), 0)
-      << readfile(root + "/qmcfg.err");
-  window = window.substr(0, window.find('\n'));
-  ASSERT_FALSE(window.empty());
-  ASSERT_EQ(xdo({"windowfocus", "--sync", window}), 0);
-  EXPECT_EQ(xdo({"key", "--delay", "150", "c", "u", "m", "b", "Home", "Return", "Escape", "Escape",
-                 "Escape", "h"}),
-            0);
-  EXPECT_EQ(xdo({"type", "--delay", "150", "D:\\도움말"}), 0);
-  EXPECT_EQ(xdo({"key", "--delay", "150", "Return", "s"}), 0);
-  const Outcome o = qmcfg.wait(std::chrono::seconds(30));
+  const std::string r = root + "/reference/";
+  ASSERT_NO_FATAL_FAILURE(
+      runreference("snap " + r + "menu.png \"C\" snap " + r + "colours.png \"U\" snap " + r +
+                   "sections.png \"M\" snap " + r + "mainmenu.png \"B\" Home Enter snap " + r +
+                   "chosen.png Esc Esc Esc snap " + r + "back.png \"H\" snap " + r + "field.png " +
+                   "\"D:\\도움말\" snap " + r + "typed.png Enter snap " + r + "kept.png \"S\"\n"));
+  ASSERT_NO_FATAL_FAILURE(startdisplay());
+  Child qmcfg = startqmcfg();
+  // The picker's spinner turns and shows no fixed picture: its keys go out together (no
+  // more than the keyboard buffer holds), and the section menu it returns to is waited for.
+  const Outcome d = drive({"window", "qmcfg",      "picture", r + "menu.png",
+                           "key",    "c",          "picture", r + "colours.png",
+                           "key",    "u",          "picture", r + "sections.png",
+                           "key",    "m",          "picture", r + "mainmenu.png",
+                           "key",    "b",          "key",     "Home",
+                           "key",    "Return",     "picture", r + "chosen.png",
+                           "key",    "Escape",     "key",     "Escape",
+                           "key",    "Escape",     "picture", r + "back.png",
+                           "key",    "h",          "picture", r + "field.png",
+                           "type",   "D:\\도움말", "picture", r + "typed.png",
+                           "key",    "Return",     "picture", r + "kept.png",
+                           "key",    "s"});
+  ASSERT_EQ(d.status, 0) << d.stderrtext << readfile(root + "/qmcfg.err");
+  const Outcome o = qmcfg.wait(std::chrono::seconds(120));
   ASSERT_EQ(o.status, 0) << o.stderrtext;
   std::vector<uint8_t> colours = vgadefaults();
   colours[0] = 0x00;
   // Hangul typed as text arrives as the Johab bytes of each syllable.
-  EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\" + johabof("도움말") + "\\", colours));
+  const std::string saved = readfile(path("qm.cfg"));
+  EXPECT_EQ(saved, configfile("D:\\" + johabof("도움말") + "\\", colours));
+  EXPECT_EQ(saved, readfile(root + "/reference/QM/qm.cfg")) << "as the headless run saved it";
+}
+
+TEST_F(WindowRun, EveryScaleShowsTheScreenPixelForPixel) {
+  ASSERT_NO_FATAL_FAILURE(runreference("snap " + reference("menu.png") + " \"A\" \"Y\"\n"));
+  struct Case {
+    const char* scale;
+    const char* screen;  // room for the window
+  };
+  const Case cases[] = {{"1", "800x600x24"}, {"2", "1280x1024x24"}, {"8", "5120x3840x24"}};
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(startdisplay(c.screen));
+    Child qmcfg = startqmcfg({{"QMCFG_SCALE", c.scale}});
+    const Outcome d = drive({"window", "qmcfg", "picture", reference("menu.png"), "close"});
+    EXPECT_EQ(d.status, 0) << "scale " << c.scale << ": " << d.stderrtext;
+    EXPECT_EQ(qmcfg.wait(std::chrono::seconds(60)).status, 0) << "scale " << c.scale;
+    x.stop();
+  }
+}
+
+TEST_F(WindowRun, TheCloseButtonCancelsWithoutWriting) {
+  ASSERT_NO_FATAL_FAILURE(runreference("snap " + reference("menu.png") + " \"A\" \"Y\"\n"));
+  ASSERT_NO_FATAL_FAILURE(startdisplay());
+  Child qmcfg = startqmcfg();
+  const Outcome d =
+      drive({"window", "qmcfg", "picture", reference("menu.png"), "key", "c", "close", "gone"});
+  ASSERT_EQ(d.status, 0) << d.stderrtext;
+  const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+  EXPECT_EQ(o.status, 0) << o.stderrtext;
+  EXPECT_EQ(o.stderrtext, "");
+  EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
+}
+
+// The display going away ends qmcfg with a line of its own and status 1, the configuration as
+// it was: a qm.cfg saved before stays byte for byte, and nothing is left beside it.
+TEST_F(WindowRun, ALostDisplayEndsTheProgramWithItsOwnLineAndLeavesQmCfgAlone) {
+  std::vector<uint8_t> colours = vgadefaults();
+  colours[3] = 0x1e;
+  const std::string saved = configfile("C:\\HELP\\", colours);
+  struct Case {
+    const char* how;
+    std::string message;  // after "qmcfg: "
+  };
+  const Case cases[] = {
+      {"server", "lost the connection to the display %s; qm.cfg is left as it was\n"},
+      {"destroy", "the window was destroyed from outside; qm.cfg is left as it was\n"},
+  };
+  ASSERT_NO_FATAL_FAILURE(runreference("snap " + reference("menu.png") + " \"A\" \"Y\"\n"));
+  for (const Case& c : cases) {
+    writefile(path("qm.cfg"), saved);
+    ASSERT_NO_FATAL_FAILURE(startdisplay());
+    Child qmcfg = startqmcfg();
+    std::vector<std::string> commands = {"window", "qmcfg", "picture", reference("menu.png"),
+                                         "key",    "c"};
+    if (std::string(c.how) == "destroy") commands.push_back("destroy");
+    const Outcome d = drive(commands);
+    ASSERT_EQ(d.status, 0) << c.how << ": " << d.stderrtext;
+    if (std::string(c.how) == "server") x.stop();
+    const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+    std::string expected = "qmcfg: " + c.message;
+    if (const auto at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, x.display());
+    EXPECT_EQ(o.status, 1) << c.how;
+    EXPECT_EQ(o.stderrtext, expected) << c.how;
+    EXPECT_EQ(readfile(path("qm.cfg")), saved) << c.how;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(work)) ++files;
+    EXPECT_EQ(files, 1u) << c.how << ": only qm.cfg in the working directory";
+    x.stop();
+  }
+}
+
+using WindowStart = QmcfgTest;
+
+TEST_F(WindowStart, ADisplayThatCannotBeOpenedIsNamed) {
+  Child c({qmcfgbinary()}, {{"DISPLAY", ":99999"}, {"QMCFG_DOS_ROOT", root}}, work,
+          root + "/stderr.txt");
+  const Outcome o = c.wait();
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.stderrtext.find("cannot open the display DISPLAY=:99999"), std::string::npos)
+      << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("QMCFG_FRONTEND=headless"), std::string::npos) << o.stderrtext;
+  EXPECT_EQ(std::count(o.stderrtext.begin(), o.stderrtext.end(), '\n'), 1) << o.stderrtext;
 }
 
 }  // namespace

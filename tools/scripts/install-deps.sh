@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
+  libsdl2-dev libx11-dev libpng-dev
   clang libclang-rt-14-dev
-  xvfb xdotool xauth unifont
+  xvfb xauth libxtst-dev unifont
+  dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
