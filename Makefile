@@ -1,10 +1,10 @@
-# Wraps the two commands of the README: `make demo` and `make test`.
+# Wraps the commands of the README: `make demo`, `make test` and `make package`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build demo test test-release test-asan test-fuzz clean
+.PHONY: deps build demo test test-release test-asan test-fuzz package clean
 
 deps:
 	./tools/scripts/install-deps.sh
@@ -16,6 +16,7 @@ build: deps
 demo: build
 	./tools/scripts/demo.sh $(BUILD)
 
+# The plain build's tests include the package test (packaging/package_test.sh).
 test: deps test-release test-asan test-fuzz
 
 test-release: build
@@ -30,6 +31,10 @@ test-asan: deps
 
 test-fuzz: deps
 	./tools/scripts/fuzz-smoke.sh $(FUZZ_BUILD)
+
+# The Debian package of both programs, in $(BUILD)/ (qm_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
