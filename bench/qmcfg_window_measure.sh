@@ -1,51 +1,108 @@
 #!/usr/bin/env bash
-# Measures qmcfg's window under Xvfb: the time from launch to the first presented frame, the
-# CPU it uses while it sits in the main menu, and its peak resident memory; and the peak
-# resident memory of a headless run that visits every screen.
-# Usage: bench/qmcfg_window_measure.sh [BUILD_DIR] [IDLE_SECONDS]
+# Measures qmcfg's window under Xvfb against the floor of a minimal SDL2 window of each kind
+# (qmcfg_sdlfloor: a GL renderer, and the software framebuffer), in one run:
+#   - first frame: from the launch to the first presented frame (median of 5 runs);
+#   - peak resident memory (VmHWM) while the window sits;
+#   - CPU (share of one core) and wake-ups (voluntary plus involuntary context switches a
+#     second), counted over every thread of the process, in the main menu; for qmcfg also
+#     with the help-directory editor open (cursor blinking) and the colour picker open
+#     (spinner turning).
+# Usage: bench/qmcfg_window_measure.sh [BUILD_DIR] [SECONDS] [SCALE]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-idle=${2:-10}
+seconds=${2:-10}
+scale=${3:-1}
 qmcfg=$build/qmcfg
-firstframe=$build/qmcfg_firstframe
-for p in Xvfb "$qmcfg" "$firstframe"; do
+for p in Xvfb "$qmcfg" "$build/qmcfg_firstframe" "$build/qmcfg_sdlfloor" "$build/qmcfg_xdrive"; do
   command -v "$p" >/dev/null || { echo "missing: $p" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-trap 'kill ${qpid:-} ${xpid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+pids=()
+trap 'kill ${pids[@]+"${pids[@]}"} 2>/dev/null || true; rm -rf "$work"' EXIT
 mkfifo "$work/fd"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/fd" 2>/dev/null &
-xpid=$!
+Xvfb -displayfd 5 -screen 0 2048x1600x24 -nolisten tcp 5>"$work/fd" 2>/dev/null &
+pids+=($!)
 read -r display < "$work/fd"
-export DISPLAY=:$display
-cd "$work"
+export DISPLAY=:$display QMCFG_SCALE=$scale
+mkdir "$work/QM"
+cd "$work/QM"
+export QMCFG_DOS_ROOT=$work
 
-echo "== start to first presented frame (5 runs)"
-for i in 1 2 3 4 5; do
-  QMCFG_SCALE=1 "$firstframe" "$(date +%s%N)"
-done
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "== sitting in the main menu for ${idle} s"
-QMCFG_SCALE=1 "$qmcfg" &
-qpid=$!
-sleep 2
-cpu0=$(awk '{print $1}' /proc/$qpid/schedstat)
-t0=$(date +%s%N)
-sleep "$idle"
-cpu1=$(awk '{print $1}' /proc/$qpid/schedstat)
-t1=$(date +%s%N)
-awk -v c=$((cpu1 - cpu0)) -v t=$((t1 - t0)) \
-  'BEGIN { printf "CPU: %.2f%% of one core (%.1f ms of CPU in %.1f s)\n", 100 * c / t, c / 1e6, t / 1e9 }'
-grep -E 'VmHWM|VmRSS' /proc/$qpid/status | sed 's/^/window: /'
-kill $qpid
-wait $qpid 2>/dev/null || true
-qpid=
+firstframe() {  # command... -> median ms
+  for _ in 1 2 3 4 5; do
+    "$@" "$(date +%s%N)" | awk '{ print $4 }'
+  done | median
+}
 
-echo "== headless run through every screen"
-cat > keys.txt <<'KEYS'
-"C" "U" "M" "B" Enter Esc "W" "O" Enter Esc "O" "H" Enter Esc Esc "C" Esc
-"H" "D:\도움말" Enter "A" "Y"
-KEYS
-/usr/bin/time -f 'headless: peak resident %M KB, %e s' env QMCFG_FRONTEND=headless \
-  QMCFG_KEYS=keys.txt "$qmcfg"
+# CPU nanoseconds and context switches of every thread of a process, summed.
+usage() {
+  local cpu=0 switches=0 t
+  for t in /proc/"$1"/task/*; do
+    cpu=$((cpu + $(awk '{ print $1 }' "$t/schedstat" 2>/dev/null || echo 0)))
+    switches=$((switches + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' \
+      "$t/status" 2>/dev/null || echo 0)))
+  done
+  echo "$cpu $switches"
+}
+
+# Watches a running process for $seconds: "cpu_percent wakeups_per_s".
+watch() {
+  local u0 u1 t0 t1
+  u0=$(usage "$1"); t0=$(date +%s%N)
+  sleep "$seconds"
+  u1=$(usage "$1"); t1=$(date +%s%N)
+  echo "$u0 $u1 $t0 $t1" | awk '{ t = $6 - $5; printf "%.2f %.1f\n", 100 * ($3 - $1) / t, ($4 - $2) * 1e9 / t }'
+}
+
+peak() { awk '/VmHWM/ { printf "%.1f\n", $2 / 1024 }' /proc/"$1"/status; }
+
+# Starts a program, lets it settle (or drives it somewhere), and measures it sitting there.
+measure() {  # name "xdrive commands" command...
+  local name=$1 drive=$2 pid
+  shift 2
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  pids+=($pid)
+  if [ -n "$drive" ]; then
+    # shellcheck disable=SC2086
+    "$build/qmcfg_xdrive" $drive
+  fi
+  sleep 1
+  read -r cpu wake < <(watch $pid)
+  echo "$name $cpu $wake $(peak $pid)"
+  kill $pid
+  wait $pid 2>/dev/null || true
+}
+
+echo "scale $scale, ${seconds} s a measure, display :$display"
+ff_qmcfg=$(firstframe "$build/qmcfg_firstframe")
+ff_gl=$(firstframe "$build/qmcfg_sdlfloor" gl "$scale" --first-frame)
+ff_sw=$(firstframe "$build/qmcfg_sdlfloor" software "$scale" --first-frame)
+
+read -r _ menu_cpu menu_wake menu_rss < <(measure menu "window qmcfg" "$qmcfg")
+read -r _ edit_cpu edit_wake _ < <(measure editor "window qmcfg key h" "$qmcfg")
+read -r _ pick_cpu pick_wake pick_rss < <(measure picker "window qmcfg key c key u key m key b" "$qmcfg")
+read -r _ gl_cpu gl_wake gl_rss < <(measure floor-gl "window qmcfg_sdlfloor" "$build/qmcfg_sdlfloor" gl "$scale")
+read -r _ sw_cpu sw_wake sw_rss < <(measure floor-sw "window qmcfg_sdlfloor" "$build/qmcfg_sdlfloor" software "$scale")
+rss=$(printf '%s\n%s\n' "$menu_rss" "$pick_rss" | sort -n | tail -1)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+printf '\n%-34s %10s %10s %10s %12s\n' measure qmcfg "GL floor" "SW floor" "qmcfg/SW"
+printf '%-34s %10s %10s %10s %12s\n' "first frame (ms, median of 5)" "$ff_qmcfg" "$ff_gl" "$ff_sw" \
+  "$(ratio "$ff_qmcfg" "$ff_sw")"
+printf '%-34s %10s %10s %10s %12s\n' "peak resident memory (MB)" "$rss" "$gl_rss" "$sw_rss" \
+  "$(ratio "$rss" "$sw_rss")"
+printf '%-34s %10s %10s %10s\n' "main menu: CPU (% of a core)" "$menu_cpu" "$gl_cpu" "$sw_cpu"
+printf '%-34s %10s %10s %10s\n' "main menu: wake-ups a second" "$menu_wake" "$gl_wake" "$sw_wake"
+printf '%-34s %10s\n' "editor open: CPU (% of a core)" "$edit_cpu"
+printf '%-34s %10s\n' "editor open: wake-ups a second" "$edit_wake"
+printf '%-34s %10s\n' "picker open: CPU (% of a core)" "$pick_cpu"
+printf '%-34s %10s\n' "picker open: wake-ups a second" "$pick_wake"
+
+echo
+printf '"C" "U" "M" "B" Enter Esc "W" "O" Enter Esc "O" "H" Enter Esc Esc "C" Esc\n"H" "D:\\도움말" Enter "A" "Y"\n' > keys.txt
+/usr/bin/time -f 'headless run through every screen: peak resident %M KB, %e s' env \
+  QMCFG_FRONTEND=headless QMCFG_KEYS=keys.txt "$qmcfg"
