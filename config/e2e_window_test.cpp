@@ -157,7 +157,8 @@ TEST_F(WindowRun, EveryScaleShowsTheScreenPixelForPixel) {
     Child qmcfg = startqmcfg({{"QMCFG_SCALE", c.scale}});
     const Outcome d = drive({"window", "qmcfg", "picture", reference("menu.png"), "close"});
     EXPECT_EQ(d.status, 0) << "scale " << c.scale << ": " << d.stderrtext;
-    EXPECT_EQ(qmcfg.wait(std::chrono::seconds(60)).status, 0) << "scale " << c.scale;
+    const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+    EXPECT_EQ(o.status, 0) << "scale " << c.scale << ": " << o.stderrtext;
     x.stop();
   }
 }

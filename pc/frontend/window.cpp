@@ -120,11 +120,9 @@ PixelRect changedpixels(const ScreenPicture& before, const ScreenPicture& now) {
 class SdlWindow final : public WindowFrontend {
  public:
   SdlWindow(ScreenKeeper* screen) : screen_(screen) {}
+  // The window itself is left to the end of the process (closewindowfrontend).
   ~SdlWindow() override {
-    // A window whose display went away cannot be destroyed through it.
-    if (x11displaylost()) return;
     if (staging_) SDL_FreeSurface(staging_);
-    if (window_) SDL_DestroyWindow(window_);
   }
 
   bool create(const FrontendSettings& s, std::string* error) {
@@ -352,5 +350,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
 }
 
 void closewindowfrontend() {
-  if (!x11displaylost()) SDL_Quit();
+  // Nothing: the process is ending, and the display server closes the window with the
+  // connection. Closing it through SDL first would destroy the window while a wake-up message
+  // that SDL sent it over a second connection may still be on its way; the server then
+  // refuses that message, and SDL, having put the X library's own error handler back, lets
+  // it end the program with its text and status 1 after all. A display that went away could
+  // not be closed through anyway.
 }

@@ -25,5 +25,5 @@ class WindowFrontend : public HostEvents {
   virtual unsigned long presented() const = 0;
 };
 
-// Closes SDL; registered to run when the program ends.
+// The program is ending: the window goes with the process. Registered to run at its end.
 void closewindowfrontend();

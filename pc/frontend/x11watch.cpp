@@ -8,15 +8,13 @@
 
 namespace {
 
-bool lost = false;
 std::string displayname;
 XID watched = 0;
 
 [[noreturn]] void endprogram(const std::string& why) {
-  lost = true;
   std::fprintf(stderr, "qmcfg: %s; qm.cfg is left as it was\n", why.c_str());
-  // The clean-ups that run now (the final snapshot, closing the window) see x11displaylost()
-  // and leave the display alone.
+  // The clean-ups that run now (the final snapshot) leave the display alone: the window goes
+  // with the process (closewindowfrontend).
   dos_exit(kDisplayLostStatus);
 }
 
@@ -46,8 +44,4 @@ void watchx11display(const std::string& name, unsigned long window) {
 
 void x11windowdestroyed() {
   endprogram("the window was destroyed from outside");
-}
-
-bool x11displaylost() {
-  return lost;
 }

@@ -14,6 +14,3 @@ void watchx11display(const std::string& name, unsigned long window);
 
 // The window was destroyed by someone else.
 [[noreturn]] void x11windowdestroyed();
-
-// The program is ending because the display went away: nothing may talk to it any more.
-bool x11displaylost();
