@@ -218,8 +218,13 @@ TEST_F(WindowRun, ALostDisplayEndsTheProgramWithItsOwnLineAndLeavesQmCfgAlone) {
 using WindowStart = QmcfgTest;
 
 TEST_F(WindowStart, ADisplayThatCannotBeOpenedIsNamed) {
-  Child c({qmcfgbinary()}, {{"DISPLAY", ":99999"}, {"QMCFG_DOS_ROOT", root}}, work,
-          root + "/stderr.txt");
+  // As in the window runs, what SDL's desktop libraries keep is not qmcfg's to account for.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Child c({qmcfgbinary()},
+          {{"DISPLAY", ":99999"},
+           {"QMCFG_DOS_ROOT", root},
+           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
+          work, root + "/stderr.txt");
   const Outcome o = c.wait();
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.stderrtext.find("cannot open the display DISPLAY=:99999"), std::string::npos)
