@@ -184,6 +184,8 @@ class SdlWindow final : public WindowFrontend {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (p.width <= 0 || !surface) return;
     const PixelRect area = picturearea(surface->w, surface->h);
+    SDL_Surface* target = drawingsurface(surface, area);
+    if (!target) return;
     scaler_.setup(p.width, p.height, area.w, area.h);
     const bool whole =
         redrawall_ || surface != surface_ || p.width != shown_.width || p.height != shown_.height;
@@ -191,12 +193,9 @@ class SdlWindow final : public WindowFrontend {
     const PixelRect part = whole ? PixelRect{0, 0, area.w, area.h} : scaler_.affected(changed);
     if (part.empty()) return;
 
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    SDL_Surface* target = drawingsurface(surface, area);
-    if (!target || SDL_LockSurface(target) != 0) return;
-    pixels = static_cast<uint32_t*>(target->pixels);
-    pitch = target->pitch / 4;
+    if (SDL_LockSurface(target) != 0) return;
+    uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
+    const int pitch = target->pitch / 4;
     if (target == surface) {
       if (whole) std::fill(pixels, pixels + static_cast<std::size_t>(pitch) * surface->h, 0);
       pixels += static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
