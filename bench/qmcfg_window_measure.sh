@@ -19,7 +19,7 @@ done
 
 work=$(mktemp -d)
 pids=()
-trap 'kill ${pids[@]+"${pids[@]}"} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${pids[@]+"${pids[@]}"} 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 mkfifo "$work/fd"
 Xvfb -displayfd 5 -screen 0 2048x1600x24 -nolisten tcp 5>"$work/fd" 2>/dev/null &
 pids+=($!)

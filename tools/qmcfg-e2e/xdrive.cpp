@@ -230,7 +230,8 @@ bool gone() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  display = XOpenDisplay(nullptr);
+  // The server may still be on its way up.
+  waitfor([] { return (display = XOpenDisplay(nullptr)) != nullptr; });
   if (!display) {
     std::fprintf(stderr, "qmcfg_xdrive: cannot open the display\n");
     return 1;
