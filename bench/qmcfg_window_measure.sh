@@ -21,7 +21,9 @@ work=$(mktemp -d)
 pids=()
 trap 'kill ${pids[@]+"${pids[@]}"} 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 mkfifo "$work/fd"
-Xvfb -displayfd 5 -screen 0 2048x1600x24 -nolisten tcp 5>"$work/fd" 2>/dev/null &
+# -noreset: each program measured is the server's only client, and a server that reset itself
+# whenever the last one left could refuse the next one while it does.
+Xvfb -displayfd 5 -screen 0 2048x1600x24 -nolisten tcp -noreset 5>"$work/fd" 2>/dev/null &
 pids+=($!)
 read -r display < "$work/fd"
 export DISPLAY=:$display QMCFG_SCALE=$scale
@@ -66,9 +68,12 @@ measure() {  # name "xdrive commands" command...
   "$@" >/dev/null 2>&1 &
   pid=$!
   pids+=($pid)
-  if [ -n "$drive" ]; then
-    # shellcheck disable=SC2086
-    "$build/qmcfg_xdrive" $drive
+  # shellcheck disable=SC2086
+  if [ -n "$drive" ] && ! "$build/qmcfg_xdrive" $drive; then
+    kill $pid
+    wait $pid 2>/dev/null || true
+    echo "$name: the window did not get ready" >&2
+    return 1
   fi
   sleep 1
   read -r cpu wake < <(watch $pid)
