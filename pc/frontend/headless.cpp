@@ -41,7 +41,11 @@ bool HeadlessFrontend::feed(int timeout_ms) {
           waituntil_us_ = now + uint64_t{item.ms} * 1000;
         }
         if (now < waituntil_us_) {
-          clock.sleep_us(std::min<uint64_t>(waituntil_us_ - now, uint64_t(timeout_ms) * 1000));
+          // With no deadline the whole wait passes at once; else only up to the deadline.
+          const uint64_t left = waituntil_us_ - now;
+          clock.sleep_us(timeout_ms == kNoDeadline
+                             ? left
+                             : std::min<uint64_t>(left, uint64_t(timeout_ms) * 1000));
           return true;
         }
         waiting_ = false;
