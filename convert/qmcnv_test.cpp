@@ -312,6 +312,19 @@ TEST_F(Qmcnv, WriteErrorsAreFailures) {
   const Outcome closed = run({"PROG"}, Stdout::CLOSED_PIPE);
   EXPECT_EQ(closed.status, 255);
   EXPECT_EQ(closed.err, banner + "File write error: standard output (Broken pipe)\n");
+
+  // Past the file size limit, as on a full disk: OutFile stays and nothing is left behind.
+  write("BIG.BAS", "10 REM " + std::string(8000, 'x') + "\r\n");
+  write("OUT.BAS", "previous");
+  int status = -1;
+  testsupport::shell(
+      "cd '" + dir.path() + "' && ulimit -f 4 && exec '" + QM_BINARY_DIR + "/qmcnv' BIG OUT 2>.err",
+      &status);
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(read(".err"), banner + "File write error: OUT.BAS (File too large)\n");
+  ::unlink(dir.file(".err").c_str());
+  EXPECT_EQ(read("OUT.BAS"), "previous");
+  EXPECT_EQ(listing(), "BIG.BAS\nOUT.BAS\nPROG.BAS\nfull.dev\n");
 }
 
 TEST_F(Qmcnv, OutputIsTheInputExceptForConvertedTokens) {

@@ -151,6 +151,11 @@ void discardreplacement() {
 }
 
 void installreplacementcleanup() {
+  // A file grown past the size limit (ulimit -f) is a failed write to report, like a full
+  // disk, not a signal that ends the program and leaves the temporary file behind.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
   struct sigaction action = {};
   action.sa_handler = oncleanupsignal;
   action.sa_mask = cleanupsignals();
