@@ -77,6 +77,22 @@ TEST_F(Files, DevicesAreWrittenAsNamed) {
   EXPECT_EQ(out.out, "10 print A\n") << "the file behind /dev/stdout is written, not replaced";
   EXPECT_FALSE(exists("/dev/stdout.BAS"));
   EXPECT_EQ(listing(), "prog.bas\n");
+
+  EXPECT_EQ(run({"prog", "/dev/fd/1"}).out, "10 print A\n");
+  ASSERT_EQ(::symlink("/dev/stdout", dir.file("out").c_str()), 0);
+  EXPECT_EQ(run({"prog", "out"}).out, "10 print A\n") << "a link to a descriptor's name";
+  ::unlink(dir.file("out").c_str());
+
+  // A regular file in a folder under /dev/ is replaced like any other.
+  char shm[] = "/dev/shm/qmcnv-test-XXXXXX";
+  if (::mkdtemp(shm) == nullptr) GTEST_SKIP() << "no /dev/shm";
+  const std::string old = std::string(shm) + "/out.bas";
+  writefile(old, "old text, longer than the conversion\n");
+  const Outcome shmfile = run({"prog", old});
+  EXPECT_EQ(shmfile.status, 0) << shmfile.err;
+  EXPECT_EQ(readfile(old), "10 print A\n");
+  ::unlink(old.c_str());
+  ::rmdir(shm);
 }
 
 // A child reads the FIFO (or feeds it) while qmcnv writes (or reads) it.

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "convert/encoding.h"
+#include "convert/filenames.h"
 #include "convert/replacement.h"
 #include "johab/transcode.h"
 
@@ -174,14 +177,34 @@ void openstdoutput() {
 
 namespace {
 
-// Names under /dev/ and /proc/ (/dev/stdout, /dev/fd/3) stand for descriptors and system
-// files: even when they lead to a regular file, it is written where it is, not replaced.
-bool insystemfolder(const std::string& name) {
-  return name.rfind("/dev/", 0) == 0 || name.rfind("/proc/", 0) == 0;
+// A process's table of descriptors: /proc/PID/fd, where /dev/fd leads.
+bool isdescriptorfolder(const std::string& folder) {
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string_view path(real);
+  const bool descriptors = path.rfind("/proc/", 0) == 0 && path.ends_with("/fd");
+  std::free(real);
+  return descriptors;
 }
 
+// A name that stands for a descriptor, itself or through its links (/dev/stdout, /dev/fd/3,
+// /proc/self/fd/1). Any other regular file, in /dev/shm too, is replaced.
+bool namesdescriptor(std::string name) {
+  for (int links = 0; links < 40; ++links) {
+    const std::string folder = directoryof(name);
+    if (isdescriptorfolder(folder)) return true;
+    char text[PATH_MAX];
+    const ssize_t n = ::readlink(name.c_str(), text, sizeof text);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof text) return false;
+    name = text[0] == '/' ? std::string(text, static_cast<std::size_t>(n))
+                          : folder + std::string(text, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
+// Even when a descriptor's name leads to a regular file, it is written where it is.
 bool writtenasnamed(const std::string& name, const struct stat& st) {
-  return !S_ISREG(st.st_mode) || insystemfolder(name);
+  return !S_ISREG(st.st_mode) || namesdescriptor(name);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ enum OutFileResult {
 OutFileResult openoutfile(const std::string& name);
 
 // An existing file that is written where it is, never replaced: a device, FIFO or socket,
-// or whatever a name under /dev/ or /proc/ leads to (/dev/stdout).
+// or whatever a descriptor's name leads to (/dev/stdout, /dev/fd/3, /proc/self/fd/1).
 bool isspecialfile(const std::string& name);
 
 enum CloseResult { OUTPUT_CLOSED, OUTPUT_WRITE_FAILED, OUTPUT_REPLACE_FAILED };
