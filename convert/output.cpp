@@ -243,7 +243,8 @@ OutFileResult openoutfile(const std::string& name) {
 
 CloseResult closeoutput() {
   const bool written = flushout() && finishutf8();
-  if (outhandle < 0 || outhandle == STDOUT_FILENO)
+  // With standard output closed, the temporary file may have been given its descriptor.
+  if (outhandle < 0 || (outhandle == STDOUT_FILENO && !replacingfile))
     return written ? OUTPUT_CLOSED : OUTPUT_WRITE_FAILED;
   if (!written) return OUTPUT_WRITE_FAILED;
   // fsync also reports a full disk that the writes themselves did not see.

@@ -251,6 +251,17 @@ TEST_F(Qmcnv, OutFileIsReplacedWhenReadOnlyOrTheSameAsInFile) {
   EXPECT_EQ(listing(), "OUT.BAS\nPROG.BAS\nprog.BAS\n");
 }
 
+TEST_F(Qmcnv, OutFileIsWrittenWithStandardOutputClosed) {
+  write("PROG.BAS", "10 PRINT A\r\n");
+  int status = -1;
+  testsupport::shell(
+      "cd '" + dir.path() + "' && exec '" + QM_BINARY_DIR + "/qmcnv' PROG OUT >&- 2>/dev/null",
+      &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read("OUT.BAS"), "10 print A\r\n");
+  EXPECT_EQ(listing(), "OUT.BAS\nPROG.BAS\n") << "no temporary file stays behind";
+}
+
 TEST_F(Qmcnv, NewOutFileGetsTheUsualPermissions) {
   write("PROG.BAS", "PRINT");
   const mode_t mask = ::umask(0);
