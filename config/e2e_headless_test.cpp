@@ -319,6 +319,23 @@ TEST_F(HeadlessRun, ASnapshotThatCannotBeWrittenLeavesTheTargetAndFailsTheRun) {
   EXPECT_TRUE(left.empty()) << "a snapshot temporary was left: " << left.front();
 }
 
+// A file size limit is a full disk that the kernel reports by a signal: the run must still end
+// with its own message and status, the old picture and no temporary left.
+TEST_F(HeadlessRun, ASnapshotPastTheFileSizeLimitFailsTheRunAndKeepsTheOldPicture) {
+  const std::string target = root + "/shot.png";
+  ASSERT_EQ(runin(root, work, {{"QMCFG_SNAPSHOT", target}}).status, 0);
+  const std::string before = readfile(target);
+  ASSERT_GT(before.size(), 4096u);
+  const Outcome o = run("\"A\" \"Y\"\n", {{"QMCFG_SNAPSHOT", target}},
+                        {"/bin/sh", "-c", "ulimit -f 4 && exec \"$0\""});
+  EXPECT_EQ(o.status, 1) << o.stderrtext;
+  EXPECT_NE(o.stderrtext.find("cannot write the snapshot " + target), std::string::npos)
+      << o.stderrtext;
+  EXPECT_EQ(readfile(target), before);
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+}
+
 TEST_F(HeadlessRun, AQmCfgThatIsNoFileIsNeitherReadNorReplaced) {
   ASSERT_EQ(mkfifo(path("qm.cfg").c_str(), 0644), 0);
   const Outcome o = run("\"S\" snap " + root + "/failed.png Enter \"A\" \"Y\"\n");

@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "pc/bios/keyboard.h"
@@ -20,6 +21,9 @@ std::string root_setting() {
 }  // namespace
 
 bool machine_reset() {
+  // A file grown past the size limit is a failed write that the program reports (a full disk
+  // to DOS, a failed snapshot), not a signal that ends the run and leaves a temporary behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   keyboard_install();
   timer_install();
   setvector(0x1b, nullptr);
