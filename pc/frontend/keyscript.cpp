@@ -60,14 +60,22 @@ bool fail(std::string* error, int line, const std::string& what) {
 }
 
 // A name as the message quotes it: at most kMaxQuotedName characters (UTF-8 sequences kept
-// whole), so a mistyped megabyte does not come back as a megabyte.
+// whole), so a mistyped megabyte does not come back as a megabyte, and control bytes spelt
+// \xNN, so that none of them reaches the terminal as a command.
 std::string quotedname(std::string_view w) {
+  std::string out = "\"";
   std::size_t chars = 0, end = 0;
-  while (end < w.size()) {
-    if ((static_cast<unsigned char>(w[end]) & 0xc0) != 0x80 && chars++ == kMaxQuotedName) break;
-    ++end;
+  for (; end < w.size(); ++end) {
+    const auto c = static_cast<unsigned char>(w[end]);
+    if ((c & 0xc0) != 0x80 && chars++ == kMaxQuotedName) break;
+    if (c < 0x20 || c == 0x7f) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+    } else {
+      out += static_cast<char>(c);
+    }
   }
-  return "\"" + std::string(w.substr(0, end)) + (end < w.size() ? "...\"" : "\"");
+  return out + (end < w.size() ? "...\"" : "\"");
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST(KeyScript, AnUnknownKeyNameIsQuotedCutTo40Characters) {
       {std::string(40, 'k'), "\"" + std::string(40, 'k') + "\""},
       {std::string(4000, 'k'), "\"" + std::string(40, 'k') + "...\""},
       {std::string(39, 'k') + "한글", "\"" + std::string(39, 'k') + "한...\""},  // whole characters
+      {"k\x1b[2J\x7fk", "\"k\\x1b[2J\\x7fk\""},  // no control bytes reach the terminal
   };
   for (const Case& c : cases) {
     std::vector<ScriptItem> items;
