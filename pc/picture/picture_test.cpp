@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -263,6 +264,13 @@ TEST_F(PngTarget, AFailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "a replaced picture keeps its permissions";
   EXPECT_EQ(entries(), std::vector<std::string>{"shot.png"});
+}
+
+TEST_F(PngTarget, ANameOfTheLongestLengthIsWrittenToo) {
+  const std::string name = std::string(NAME_MAX - 4, 'p') + ".png";
+  std::string why;
+  EXPECT_TRUE(write_png((dir + "/" + name).c_str(), picture, &why)) << why;
+  EXPECT_EQ(entries(), std::vector<std::string>{name});
 }
 
 TEST_F(PngTarget, ALinkIsFollowedToTheFileItLeadsToAndStays) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +70,10 @@ bool write_png(const char* path, const ScreenPicture& picture, std::string* erro
   if (exists && !S_ISREG(target.st_mode))
     return fail(error, "it exists and is not a regular file; it is left as it is");
   const size_t slash = p.rfind('/');
-  std::string temp =
-      directoryof(p) + "/." + p.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  // The temporary's name is cut where the target's own would leave it too long to create.
+  const std::string name = p.substr(slash == std::string::npos ? 0 : slash + 1)
+                               .substr(0, NAME_MAX - std::strlen("..XXXXXX"));
+  std::string temp = directoryof(p) + "/." + name + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) return fail(error, std::strerror(errno));
   // From here on the temporary is ours and the only thing removed on a failure.
