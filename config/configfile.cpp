@@ -103,6 +103,15 @@ void completehelpdir(char* dir) {
   std::memset(dir + n, 0, helpdirbytes - n);
 }
 
+// The field takes no byte below 32, whether typed or read: a Tab or line feed that an older
+// save left there would be drawn outside the help window and saved again.
+void dropcontrolbytes(char* dir) {
+  size_t kept = 0;
+  for (size_t i = 0; i < helpdirbytes && dir[i] != '\0'; ++i)
+    if (static_cast<unsigned char>(dir[i]) >= 32) dir[kept++] = dir[i];
+  std::memset(dir + kept, 0, helpdirbytes - kept);
+}
+
 bool writeall(int handle) {
   return writefield(handle, configheader, configheaderbytes) &&
          writefield(handle, &configdata, sizeof configdata) && dos_commit(handle) >= 0;
@@ -144,6 +153,7 @@ void readconfig() {
       if (!readfield(handle, colorgroup(g), colorgroupsize[g])) break;
   }
   configdata.helpdir[helpdirbytes - 1] = '\0';
+  dropcontrolbytes(configdata.helpdir);
   dos_close(handle);
 }
 

@@ -148,6 +148,13 @@ TEST_F(ConfigFile, HelpDirectoryWithoutNulIsCutToItsFirst79Characters) {
   EXPECT_EQ(configdata.mainmenu[0], 1);
 }
 
+TEST_F(ConfigFile, ControlBytesOfAStoredHelpDirectoryAreDropped) {
+  makefile("qm.cfg", wholefile("C:\\A\tB\nC\r\x1b\\", 1));
+  readconfig();
+  EXPECT_EQ(std::string(configdata.helpdir, helpdirbytes), helpfield("C:\\ABC\\"));
+  EXPECT_EQ(configdata.mainmenu[0], 1);
+}
+
 TEST_F(HerculesConfigFile, ColourFileKeepsItsValuesOnHercules) {
   makefile("qm.cfg", header + helpfield("C:\\") + egavgacolumn);
   readconfig();

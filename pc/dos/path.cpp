@@ -110,13 +110,20 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A byte no DOS name holds: a backslash, which DOS would read as a separator, or a control
+// byte (Tab, line feed), which would move the text engine's pen wherever the name is shown.
+bool has_no_dos_byte(const std::string& name) {
+  for (const char c : name)
+    if (c == '\\' || (c >= 0 && c < 32)) return true;
+  return false;
+}
+
 // The current directory in DOS form, Johab, without drive and leading backslash. False when a
-// name has no DOS form: not UTF-8, a character Johab lacks, or a backslash, which DOS would
-// read as a separator.
+// name has no DOS form: not UTF-8, a character Johab lacks, or a byte no DOS name holds.
 bool dos_relative_cwd(std::string* out) {
   std::string s, name;
   for (size_t i = 0; i < cwd.size(); ++i) {
-    if (cwd[i].find('\\') != std::string::npos || !johab::fromutf8(cwd[i], name)) return false;
+    if (has_no_dos_byte(cwd[i]) || !johab::fromutf8(cwd[i], name)) return false;
     if (i) s += '\\';
     s += name;
   }

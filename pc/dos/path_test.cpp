@@ -193,7 +193,7 @@ TEST_F(DosPath, KoreanHostNamesAreJohabOnTheDosSide) {
 }
 
 TEST_F(DosPath, HostNamesWithoutADosFormLeaveTheCurrentDirectoryUnreported) {
-  const char* names[] = {"bad\xff", "smile\xf0\x9f\x98\x80", "back\\slash"};
+  const char* names[] = {"bad\xff", "smile\xf0\x9f\x98\x80", "back\\slash", "tab\tand\nline"};
   for (const char* name : names) {
     std::filesystem::create_directories(host(std::string("Qm/") + name));
     ASSERT_EQ(chdir(host(std::string("Qm/") + name).c_str()), 0);
