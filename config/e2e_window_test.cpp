@@ -2,9 +2,15 @@
 // sends keys through the X server and waits for states, never for times: the window mapped
 // and focused, then each screen drawn before the next key goes out. The screens to wait for
 // are the pictures that a headless run of the same keys shows.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "config/e2e_support.h"
 
@@ -59,6 +65,69 @@ class VirtualDisplay {
   std::string display_;
 };
 
+// An X server that goes away while a client is still opening its connection: a TCP display
+// (127.0.0.1:N) relaying to a real server, which passes on the server's answer to the
+// connection setup and then hangs up.
+class HangUpAfterSetup {
+ public:
+  bool start(const std::string& server) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (number_ = 100; number_ < 1000; ++number_) {
+      a.sin_port = htons(static_cast<uint16_t>(6000 + number_));
+      if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) break;
+    }
+    if (number_ == 1000 || listen(listener, 8) != 0) return false;
+    const std::string path = "/tmp/.X11-unix/X" + server.substr(1);
+    pid_ = fork();
+    if (pid_ == 0)
+      for (;;) relay(accept(listener, nullptr, nullptr), path);
+    close(listener);
+    return pid_ > 0;
+  }
+  ~HangUpAfterSetup() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
+
+ private:
+  static void relay(int client, const std::string& path) {
+    sockaddr_un u{};
+    u.sun_family = AF_UNIX;
+    std::strncpy(u.sun_path, path.c_str(), sizeof u.sun_path - 1);
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    std::string answer;  // 8 bytes, then as many 4-byte units as bytes 6-7 say (little end)
+    const bool connected = client >= 0 && server >= 0 &&
+                           connect(server, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0;
+    while (connected) {
+      pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      char buf[4096];
+      ssize_t n = 0;
+      if (poll(fds, 2, -1) < 0) break;
+      if (fds[0].revents &&
+          ((n = read(client, buf, sizeof buf)) <= 0 || write(server, buf, n) != n))
+        break;
+      if (!fds[1].revents) continue;
+      if ((n = read(server, buf, sizeof buf)) <= 0) break;
+      answer.append(buf, static_cast<std::size_t>(n));
+      if (answer.size() < 8) continue;
+      const std::size_t whole =
+          8 + 4 * (static_cast<uint8_t>(answer[6]) | static_cast<uint8_t>(answer[7]) << 8);
+      if (answer.size() < whole) continue;
+      [[maybe_unused]] const ssize_t sent = write(client, answer.data(), whole);
+      break;
+    }
+    close(client);
+    close(server);
+  }
+  int number_ = 0;
+  pid_t pid_ = -1;
+};
+
 class WindowRun : public QmcfgTest {
  protected:
   void SetUp() override {
@@ -73,7 +142,7 @@ class WindowRun : public QmcfgTest {
   }
 
   Child startqmcfg(std::map<std::string, std::string> env = {}) {
-    env["DISPLAY"] = x.display();
+    env.emplace("DISPLAY", x.display());
     env["QMCFG_DOS_ROOT"] = root;
     env.emplace("QMCFG_SCALE", "1");
     // The desktop libraries that SDL loads, and unloads again when it closes, keep a little
@@ -213,6 +282,19 @@ TEST_F(WindowRun, ALostDisplayEndsTheProgramWithItsOwnLineAndLeavesQmCfgAlone) {
     EXPECT_EQ(files, 1u) << c.how << ": only qm.cfg in the working directory";
     x.stop();
   }
+}
+
+// The server going away while the window is still being opened ends qmcfg the same way.
+TEST_F(WindowRun, ADisplayLostWhileTheWindowOpensEndsTheProgramWithItsOwnLine) {
+  ASSERT_NO_FATAL_FAILURE(startdisplay());
+  HangUpAfterSetup relay;
+  ASSERT_TRUE(relay.start(x.display()));
+  Child qmcfg = startqmcfg({{"DISPLAY", relay.display()}});
+  const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.stderrtext, "qmcfg: lost the connection to the display " + relay.display() +
+                              "; qm.cfg is left as it was\n");
+  EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
 }
 
 using WindowStart = QmcfgTest;

@@ -328,6 +328,8 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
     if (SDL_getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // Watched from the first connection on: the server may go away while SDL is still opening.
+  if (const char* display = SDL_getenv("DISPLAY")) watchx11display(display, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = "cannot open " + where + " (" + SDL_GetError() + ")" + hint;
     return nullptr;
