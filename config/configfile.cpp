@@ -92,6 +92,13 @@ bool writefield(int handle, const void* src, uint16_t count) {
   return dos_write(handle, src, count) == count;
 }
 
+// A Korean character's second byte may be 5Ch, so only a backslash of its own ends the path.
+bool endsinbackslash(const char* dir, size_t n) {
+  size_t last = 0;
+  for (size_t i = 0; i < n; i += static_cast<unsigned char>(dir[i]) >= 0x80 ? 2 : 1) last = i;
+  return n != 0 && dir[last] == '\\';
+}
+
 // The current directory for an empty field, then the trailing backslash. A current directory longer
 // than the field leaves it empty rather than cut into a path that names something else, and a
 // 79-character path has no room for the backslash and stays as it is.
@@ -99,7 +106,7 @@ bool writefield(int handle, const void* src, uint16_t count) {
 void completehelpdir(char* dir) {
   if (dir[0] == '\0') dos_getcwd(dir, helpdirbytes);
   size_t n = strnlen(dir, helpdirbytes - 1);
-  if (n != 0 && dir[n - 1] != '\\' && n + 1 < helpdirbytes) dir[n++] = '\\';
+  if (n != 0 && !endsinbackslash(dir, n) && n + 1 < helpdirbytes) dir[n++] = '\\';
   std::memset(dir + n, 0, helpdirbytes - n);
 }
 

@@ -216,6 +216,9 @@ TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {
       {"D:", "", "D:\\"},
       {"", "QM/HELP", "C:\\QM\\HELP\\"},
       {"", "", "C:\\"},
+      // 겦 is 89h 5Ch: its second byte is no backslash.
+      {"D:\\겦"_johab, "", "D:\\겦\\"_johab},
+      {"D:\\겦\\"_johab, "", "D:\\겦\\"_johab},
   };
   for (const Case& c : cases) {
     configdata = {};
