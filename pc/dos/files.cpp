@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -343,23 +344,69 @@ int dos_commit(int handle) {
 
 namespace {
 
+// Moves src over dst when they lie on different file systems: a copy written beside dst,
+// then renamed over it, so dst is always either the old file or the whole new one.
+int move_across_devices(const std::string& src, const std::string& dst, mode_t mode) {
+  const size_t slash = dst.rfind('/');
+  std::string temp = dst.substr(0, slash + 1) + "." + dst.substr(slash + 1) + ".XXXXXX";
+  const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return -errno;
+  const int out = mkstemp(temp.data());
+  if (out < 0) {
+    const int err = errno;
+    close(in);
+    return -err;
+  }
+  int err = fchmod(out, mode) == 0 ? 0 : errno;
+  char buffer[4096];
+  for (ssize_t n; err == 0 && (n = read(in, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) err = errno ? errno : EIO;
+  }
+  if (err == 0 && fsync(out) != 0) err = errno;
+  close(in);
+  if (close(out) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), dst.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    return -err;
+  }
+  unlink(src.c_str());
+  return 0;
+}
+
 int rename_file(const char* from, const char* to, bool replace) {
   std::string src, dst;
   if (uint16_t err = dos_resolve(from, &src)) return -err;
   if (uint16_t err = dos_resolve(to, &dst)) return -err;
   struct stat st;
   if (lstat(src.c_str(), &st) != 0) return -kDosErrFileNotFound;
+  mode_t mode = st.st_mode & 07777;
   if (lstat(dst.c_str(), &st) == 0) {
     if (!replace) return -kDosErrAccessDenied;
     if (uint16_t err = check_writable_target(dst)) return -err;
+    // A symbolic link stays: the file it leads to is the one replaced.
+    if (S_ISLNK(st.st_mode)) {
+      char* target = realpath(dst.c_str(), nullptr);
+      if (!target) return -kDosErrAccessDenied;
+      dst = target;
+      std::free(target);
+      if (uint16_t err = check_writable_target(dst)) return -err;
+      if (lstat(dst.c_str(), &st) != 0) return -kDosErrAccessDenied;
+    }
     // The replacement takes over the permissions the user gave the file it replaces.
-    if (S_ISREG(st.st_mode)) chmod(src.c_str(), st.st_mode & 07777);
+    if (S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 07777;
+      chmod(src.c_str(), mode);
+    }
   }
   return static_cast<int>(run(
       DosOp::rename, true, src,
       [&](int injected) -> int64_t {
         if (injected) return -injected;
-        return host_result(rename(src.c_str(), dst.c_str()));
+        if (rename(src.c_str(), dst.c_str()) == 0) return 0;
+        if (errno != EXDEV) return host_result(-1);
+        return move_across_devices(src, dst, mode);
       },
       -kDosErrFailOnInt24));
 }

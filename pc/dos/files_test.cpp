@@ -472,6 +472,49 @@ TEST_F(DosFiles, ReplaceKeepsThePermissionsOfTheReplacedFile) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Each place a link may lead: another folder of the same disk, and another file system
+// (/dev/shm), where the new text is copied beside the target before it is renamed.
+TEST_F(DosFiles, ReplaceKeepsALinkAndReplacesTheFileItLeadsTo) {
+  std::vector<std::string> folders = {root + "/elsewhere"};
+  if (std::filesystem::is_directory("/dev/shm")) {
+    char tmpl[] = "/dev/shm/qm-dos-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folders.push_back(tmpl);
+  }
+  for (const std::string& folder : folders) {
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/QM.CFG";
+    { std::ofstream(target, std::ios::binary) << "old"; }
+    chmod(target.c_str(), 0600);
+    std::filesystem::remove(host("QM.CFG"));
+    std::filesystem::create_symlink(target, host("QM.CFG"));
+    const int h = dos_create("NEW.TXT", 0);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(dos_write(h, "new", 3), 3);
+    dos_close(h);
+    ASSERT_EQ(dos_replace("NEW.TXT", "QM.CFG"), 0) << folder;
+    EXPECT_TRUE(std::filesystem::is_symlink(host("QM.CFG"))) << folder;
+    EXPECT_EQ(e_contents(target), "new") << folder;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << folder;
+    EXPECT_FALSE(exists("NEW.TXT")) << folder;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1)
+        << folder << ": nothing but the target is left";
+  }
+  if (folders.size() > 1) std::filesystem::remove_all(folders[1]);
+  std::filesystem::remove(host("QM.CFG"));
+  std::filesystem::create_symlink(root + "/nowhere", host("QM.CFG"));
+  const int h = dos_create("NEW.TXT", 0);
+  ASSERT_GE(h, 0);
+  dos_close(h);
+  EXPECT_LT(dos_replace("NEW.TXT", "QM.CFG"), 0) << "a link that leads nowhere";
+  EXPECT_TRUE(std::filesystem::is_symlink(host("QM.CFG")));
+  EXPECT_FALSE(std::filesystem::exists(root + "/nowhere"));
+}
+
 TEST_F(DosFiles, CreateUniqueGivesANewNameAndTouchesNothingElse) {
   makefile("qm.$$$", "the user's");
   chmod(host("qm.$$$").c_str(), 0444);
