@@ -257,6 +257,9 @@ TEST_F(Files, VersionIsPrinted) {
     EXPECT_EQ(r.out, "qmcnv 1.0\n");
     EXPECT_EQ(r.err, "");
   }
+  const Outcome full = runqmcnv({"--version"}, dir.path(), testsupport::Stdout::DEV_FULL);
+  EXPECT_EQ(full.status, 255);
+  EXPECT_EQ(full.err, "qmcnv: cannot write the version: No space left on device\n");
 }
 
 }  // namespace

@@ -160,7 +160,12 @@ int qmcnvmain(int argc, char** argv) {
   installreplacementcleanup();
   if (argc <= 1) showusage(true);
   if (asksversion(argc, argv)) {
-    std::fwrite(VERSION.data(), 1, VERSION.size(), stdout);
+    // A version that cannot be written (a full disk, a closed pipe) is no success.
+    if (std::fwrite(VERSION.data(), 1, VERSION.size(), stdout) != VERSION.size() ||
+        std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "qmcnv: cannot write the version: %s\n", std::strerror(errno));
+      return FAIL_STATUS;
+    }
     return 0;
   }
   showbanner();
