@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "pc/dos/critical.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/path.h"
+#include "pc/hostfile.h"
 
 namespace {
 
@@ -347,8 +347,7 @@ namespace {
 // Moves src over dst when they lie on different file systems: a copy written beside dst,
 // then renamed over it, so dst is always either the old file or the whole new one.
 int move_across_devices(const std::string& src, const std::string& dst, mode_t mode) {
-  const size_t slash = dst.rfind('/');
-  std::string temp = dst.substr(0, slash + 1) + "." + dst.substr(slash + 1) + ".XXXXXX";
+  std::string temp = temporary_beside(dst);
   const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return -errno;
   const int out = mkstemp(temp.data());
@@ -387,10 +386,7 @@ int rename_file(const char* from, const char* to, bool replace) {
     if (uint16_t err = check_writable_target(dst)) return -err;
     // A symbolic link stays: the file it leads to is the one replaced.
     if (S_ISLNK(st.st_mode)) {
-      char* target = realpath(dst.c_str(), nullptr);
-      if (!target) return -kDosErrAccessDenied;
-      dst = target;
-      std::free(target);
+      if (!follow_links(&dst)) return -kDosErrAccessDenied;
       if (uint16_t err = check_writable_target(dst)) return -err;
       if (lstat(dst.c_str(), &st) != 0) return -kDosErrAccessDenied;
     }

@@ -3,13 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "pc/hostfile.h"
 #include "pc/picture/picture.h"
 
 namespace {
@@ -17,12 +16,6 @@ namespace {
 bool fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
-}
-
-std::string directoryof(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The permission bits a new file gets: the target's when it exists, else 0666 less the umask.
@@ -58,22 +51,12 @@ bool write_png(const char* path, const ScreenPicture& picture, std::string* erro
   if (picture.width <= 0 || picture.height <= 0) return fail(error, "there is no picture");
   // A symbolic link is followed: the file it leads to is replaced and the link stays.
   std::string p = path;
+  if (!follow_links(&p)) return fail(error, "it is a symbolic link that leads nowhere");
   struct stat target;
-  bool exists = lstat(path, &target) == 0;
-  if (exists && S_ISLNK(target.st_mode)) {
-    char* resolved = realpath(path, nullptr);
-    if (!resolved) return fail(error, "it is a symbolic link that leads nowhere");
-    p = resolved;
-    std::free(resolved);
-    exists = stat(p.c_str(), &target) == 0;
-  }
+  const bool exists = stat(p.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode))
     return fail(error, "it exists and is not a regular file; it is left as it is");
-  const size_t slash = p.rfind('/');
-  // The temporary's name is cut where the target's own would leave it too long to create.
-  const std::string name = p.substr(slash == std::string::npos ? 0 : slash + 1)
-                               .substr(0, NAME_MAX - std::strlen("..XXXXXX"));
-  std::string temp = directoryof(p) + "/." + name + ".XXXXXX";
+  std::string temp = temporary_beside(p);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return fail(error, std::strerror(errno));
   // From here on the temporary is ours and the only thing removed on a failure.
