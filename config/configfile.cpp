@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "config/colorscreens.h"
 #include "hangul/display.h"
+#include "johab/fields.h"
 #include "johab/literal.h"
 #include "pc/dos/files.h"
 #include "pc/dos/path.h"
@@ -94,9 +96,10 @@ bool writefield(int handle, const void* src, uint16_t count) {
 
 // A Korean character's second byte may be 5Ch, so only a backslash of its own ends the path.
 bool endsinbackslash(const char* dir, size_t n) {
+  const std::string_view text(dir, n);
   size_t last = 0;
-  for (size_t i = 0; i < n; i += static_cast<unsigned char>(dir[i]) >= 0x80 ? 2 : 1) last = i;
-  return n != 0 && dir[last] == '\\';
+  for (size_t i = 0; i < n; i += johab::charwidth(text, i)) last = i;
+  return n != 0 && text[last] == '\\';
 }
 
 // The current directory for an empty field, then the trailing backslash. A current directory longer

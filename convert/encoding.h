@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "johab/fields.h"
+
 inline constexpr std::string_view UTF8_BOM = "\xef\xbb\xbf";
 
 inline bool startswithbom(std::string_view text) {
@@ -12,9 +14,11 @@ inline bool startswithbom(std::string_view text) {
 }
 
 // Hangul syllables and the compatibility jamo, the characters a Korean text cannot do
-// without.
+// without; the old jamo after the modern ones (up to U+318E) count too.
+inline constexpr char32_t LAST_OLD_JAMO = 0x318e;
 inline bool ishangul(char32_t c) {
-  return (c >= 0xac00 && c <= 0xd7a3) || (c >= 0x3131 && c <= 0x318e);
+  return (c >= johab::firstsyllable && c <= johab::lastsyllable) ||
+         (c >= johab::firstjamo && c <= LAST_OLD_JAMO);
 }
 
 // Whether a Hangul syllable or jamo written in UTF-8 comes before anything that is no

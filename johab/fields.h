@@ -108,6 +108,18 @@ constexpr char32_t syllableof(uint16_t code) {
   return firstsyllable + ((i - 1) * 21 + (m - 1)) * 28 + (f - 1);
 }
 
+// A byte with bit 7 set begins a two-byte Johab character; its second byte may be any value
+// from 31h up, a backslash's 5Ch included, so Johab text is walked a character at a time.
+constexpr bool isleadbyte(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The length of the Johab character at s[i]: two bytes for a lead byte followed by another
+// byte, else one.
+constexpr std::size_t charwidth(std::string_view s, std::size_t i) {
+  return isleadbyte(s[i]) && i + 1 < s.size() ? 2 : 1;
+}
+
 // Decodes the UTF-8 character at s[i]; advances i. Returns a value above 0x10ffff for
 // malformed input (a stray or missing continuation byte, an over-long or surrogate form).
 inline constexpr char32_t badutf8 = 0x110000;

@@ -78,10 +78,6 @@ std::size_t utf8width(std::string_view s, std::size_t i) {
   return j - i;
 }
 
-std::size_t johabwidth(std::string_view s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() ? 2 : 1;
-}
-
 // Most of a text is ASCII: eight bytes at a time are copied while none has bit 7 set.
 std::size_t asciirun(std::string_view text, std::size_t i, char* out) {
   const std::size_t start = i;
@@ -212,7 +208,7 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
     if (i + 1 >= text.size()) {
       w.finish();
       fail(failure, FailureKind::incompletejohab, i);
-      if (failure) locate(text, *failure, johabwidth);
+      if (failure) locate(text, *failure, charwidth);
       return false;
     }
     const auto code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(text[i + 1]));
@@ -238,7 +234,7 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
         fail(failure, FailureKind::invalidjohab, i);
         if (failure) {
           failure->code = code;
-          locate(text, *failure, johabwidth);
+          locate(text, *failure, charwidth);
         }
         return false;
       }

@@ -8,8 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "johab/fields.h"
 #include "johab/transcode.h"
 #include "pc/dos/errors.h"
 
@@ -64,22 +66,20 @@ std::string host_name(const std::string& dir, const std::string& name) {
   return found;
 }
 
-bool is_lead_byte(char c) {
-  return static_cast<unsigned char>(c) >= 0x80;
-}
-
 // The end of the DOS name starting at p. A Johab character's second byte may be 5Ch, so the
 // name is walked a character at a time and only a single-byte separator ends it.
 const char* name_end(const char* p) {
-  while (*p && !is_separator(*p)) p += is_lead_byte(*p) && p[1] ? 2 : 1;
-  return p;
+  const std::string_view s(p);
+  size_t i = 0;
+  while (i < s.size() && !is_separator(s[i])) i += johab::charwidth(s, i);
+  return p + i;
 }
 
 // The components of a DOS path, with host spellings. A DOS name is Johab; the host knows it by
 // its UTF-8 form, and a name that has none cannot exist there.
 uint16_t resolve_components(const char* dos_path, Components* out) {
   const char* p = dos_path;
-  if (p[0] != '\0' && !is_lead_byte(p[0]) && p[1] == ':') {
+  if (p[0] != '\0' && !johab::isleadbyte(p[0]) && p[1] == ':') {
     if (p[0] != 'C' && p[0] != 'c') return kDosErrPathNotFound;
     p += 2;
   } else if (p[0] == '\0') {
