@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "johab/literal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/colorscreens.h"
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "johab/literal.h"
 #include "johab/testing/johab_oracle.h"
 #include "pc/dos/files.h"

@@ -2,7 +2,7 @@
 // any other argument is refused before the modelled PC or a window starts.
 #include <gtest/gtest.h>
 
-#include "config/e2e_support.h"
+#include "config/testing/e2e_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // is committed; a mismatch leaves NAME-ACTUAL.png in the build directory.
 #include <gtest/gtest.h>
 
-#include "config/e2e_support.h"
+#include "config/testing/e2e_support.h"
 #include "pc/picture/picture.h"
 
 namespace {

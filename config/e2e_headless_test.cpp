@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "config/e2e_support.h"
+#include "config/testing/e2e_support.h"
 #include "pc/picture/picture.h"
 
 namespace {

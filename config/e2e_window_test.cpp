@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/e2e_support.h"
+#include "config/testing/e2e_support.h"
 
 namespace {
 

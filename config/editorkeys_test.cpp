@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "hangul/editline.h"
 #include "johab/literal.h"
 

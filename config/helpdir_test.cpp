@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "johab/literal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/program.h"
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "hangul/display.h"
 #include "johab/literal.h"
 #include "pc/cpu.h"

@@ -9,7 +9,7 @@
 #include "config/fonts/fonts.h"
 #include "config/keyboard.h"
 #include "config/program.h"
-#include "config/screentest.h"
+#include "config/testing/screentest.h"
 #include "hangul/drawstate.h"
 #include "hangul/frames.h"
 #include "johab/literal.h"

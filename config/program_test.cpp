@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "config/e2e_support.h"
-#include "config/screentest.h"
+#include "config/testing/e2e_support.h"
+#include "config/testing/screentest.h"
 #include "hangul/display.h"
 #include "pc/bgi/driverimage.h"
 #include "pc/dos/dos.h"
