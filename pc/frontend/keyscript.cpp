@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "pc/printable.h"
+
 namespace {
 
 class Lexer {
@@ -60,22 +62,15 @@ bool fail(std::string* error, int line, const std::string& what) {
 }
 
 // A name as the message quotes it: at most kMaxQuotedName characters (UTF-8 sequences kept
-// whole), so a mistyped megabyte does not come back as a megabyte, and control bytes spelt
-// \xNN, so that none of them reaches the terminal as a command.
+// whole), so a mistyped megabyte does not come back as a megabyte, with its control characters
+// escaped.
 std::string quotedname(std::string_view w) {
-  std::string out = "\"";
   std::size_t chars = 0, end = 0;
   for (; end < w.size(); ++end) {
     const auto c = static_cast<unsigned char>(w[end]);
     if ((c & 0xc0) != 0x80 && chars++ == kMaxQuotedName) break;
-    if (c < 0x20 || c == 0x7f) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
-    } else {
-      out += static_cast<char>(c);
-    }
   }
-  return out + (end < w.size() ? "...\"" : "\"");
+  return "\"" + printable(w.substr(0, end)) + (end < w.size() ? "...\"" : "\"");
 }
 
 }  // namespace

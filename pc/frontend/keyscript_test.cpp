@@ -156,6 +156,9 @@ TEST(KeyScript, AnUnknownKeyNameIsQuotedCutTo40Characters) {
       {std::string(4000, 'k'), "\"" + std::string(40, 'k') + "...\""},
       {std::string(39, 'k') + "한글", "\"" + std::string(39, 'k') + "한...\""},  // whole characters
       {"k\x1b[2J\x7fk", "\"k\\x1b[2J\\x7fk\""},  // no control bytes reach the terminal
+      {"k\xc2\x9b"
+       "2J\x9bk",
+       "\"k\\xc2\\x9b2J\\x9bk\""},  // nor C1, encoded or raw
   };
   for (const Case& c : cases) {
     std::vector<ScriptItem> items;
