@@ -281,6 +281,44 @@ TEST_F(HeadlessRun, ACurrentFolderOutsideDriveCOrGoneStopsTheStart) {
   EXPECT_FALSE(std::filesystem::exists(root + "/qm.cfg"));
 }
 
+// Names from outside come back in messages with their control characters spelt \xNN, so that
+// none reaches the terminal as a command.
+TEST_F(HeadlessRun, MessagesRepeatOutsideNamesWithTheirControlCharactersEscaped) {
+  const std::string raw = "\x1b]0;t\x07\xc2\x9b\x9b\x7f",
+                    shown = "\\x1b]0;t\\x07\\xc2\\x9b\\x9b\\x7f";
+  writefile(root + "/bad" + raw + ".txt", "Bogus\n");
+  std::filesystem::create_directory(root + "/shot" + raw + ".png");
+  const std::string outside = root + "-out" + raw;
+  std::filesystem::create_directory(outside);
+  struct Case {
+    std::string cwd;
+    std::map<std::string, std::string> env;
+    std::string message;
+  } cases[] = {
+      {work,
+       {{"QMCFG_KEYS", root + "/none" + raw}},
+       "cannot read the key script " + root + "/none" + shown + ":"},
+      {work,
+       {{"QMCFG_KEYS", root + "/bad" + raw + ".txt"}},
+       root + "/bad" + shown + ".txt, line 1:"},
+      {work,
+       {{"QMCFG_SNAPSHOT", root + "/shot" + raw + ".png"}},
+       "cannot write the snapshot " + root + "/shot" + shown + ".png:"},
+      {outside, {}, "the current directory " + root + "-out" + shown + " is outside drive C:"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = runin(root, c.cwd, c.env);
+    EXPECT_EQ(o.status, 1) << o.stderrtext;
+    EXPECT_NE(o.stderrtext.find(c.message), std::string::npos) << c.message << "\n" << o.stderrtext;
+    for (const char b : o.stderrtext) {
+      const auto u = static_cast<unsigned char>(b);
+      EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7f && (u < 0x80 || u > 0x9f)))
+          << "a raw control byte " << int{u} << " in " << c.message;
+    }
+  }
+  std::filesystem::remove(outside);
+}
+
 TEST_F(HeadlessRun, WithoutAKeyScriptTheFirstScreenIsShownAndTheRunSucceeds) {
   const Outcome o = runin(root, work, {{"QMCFG_SNAPSHOT", root + "/menu.png"}});
   EXPECT_EQ(o.status, 0) << o.stderrtext;

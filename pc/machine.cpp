@@ -8,6 +8,7 @@
 #include "pc/cpu.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/path.h"
+#include "pc/printable.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::string reset_error;
 
 std::string root_setting() {
   const char* env = std::getenv("QMCFG_DOS_ROOT");
-  return env && *env ? std::string("QMCFG_DOS_ROOT=") + env : "QMCFG_DOS_ROOT not set";
+  return env && *env ? "QMCFG_DOS_ROOT=" + printable(env) : "QMCFG_DOS_ROOT not set";
 }
 
 }  // namespace
@@ -38,13 +39,14 @@ bool machine_reset() {
     case HostCwd::inside:
       return true;
     case HostCwd::outside:
-      reset_error = "the current directory " + dos_host_cwd_path() + " is outside drive C: (" +
-                    root_setting() + ", the host directory " + dos_root() +
-                    "); start qmcfg in a directory inside it";
+      reset_error = "the current directory " + printable(dos_host_cwd_path()) +
+                    " is outside drive C: (" + root_setting() + ", the host directory " +
+                    printable(dos_root()) + "); start qmcfg in a directory inside it";
       return false;
     case HostCwd::missing:
-      reset_error = "the current directory " + dos_host_cwd_path() + " no longer exists (" +
-                    root_setting() + ", the host directory " + dos_root() + ")";
+      reset_error = "the current directory " + printable(dos_host_cwd_path()) +
+                    " no longer exists (" + root_setting() + ", the host directory " +
+                    printable(dos_root()) + ")";
       return false;
   }
   return false;

@@ -14,6 +14,7 @@
 #include "pc/frontend/keyscript.h"
 #include "pc/frontend/screen.h"
 #include "pc/frontend/window.h"
+#include "pc/printable.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::st
   std::string why;
   const int fd = openscript(path, &why);
   if (fd < 0) {
-    *error = "cannot read the key script " + path + ": " + why;
+    *error = "cannot read the key script " + printable(path) + ": " + why;
     return false;
   }
   ScriptBytes bytes;
@@ -74,13 +75,13 @@ bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::st
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *error = "cannot read the key script " + path + ": " + std::strerror(errno);
+      *error = "cannot read the key script " + printable(path) + ": " + std::strerror(errno);
       ok = false;
       break;
     }
     if (n == 0) break;
     if (!bytes.add(std::string_view(buf, static_cast<std::size_t>(n)), error)) {
-      *error = path + ", " + *error;
+      *error = printable(path) + ", " + *error;
       ok = false;
       break;
     }
@@ -88,7 +89,7 @@ bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::st
   close(fd);
   if (!ok) return false;
   if (parsekeyscript(bytes.text(), items, error)) return true;
-  *error = path + ", " + *error;
+  *error = printable(path) + ", " + *error;
   return false;
 }
 

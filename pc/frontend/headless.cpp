@@ -5,11 +5,13 @@
 
 #include "pc/bios/keyboard.h"
 #include "pc/dos/exit.h"
+#include "pc/printable.h"
 
 bool writesnapshot(const std::string& path, const ScreenPicture& picture) {
   std::string why;
   if (write_png(path.c_str(), picture, &why)) return true;
-  std::fprintf(stderr, "qmcfg: cannot write the snapshot %s: %s\n", path.c_str(), why.c_str());
+  std::fprintf(stderr, "qmcfg: cannot write the snapshot %s: %s\n", printable(path).c_str(),
+               why.c_str());
   dos_set_failure_status(kSnapshotFailureStatus);
   return false;
 }

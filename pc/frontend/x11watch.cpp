@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pc/dos/exit.h"
+#include "pc/printable.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int requestrefused(Display* display, XErrorEvent* e) {
 }  // namespace
 
 void watchx11display(const std::string& name, unsigned long window) {
-  displayname = name;
+  displayname = printable(name);
   watched = window;
   XSetIOErrorHandler(connectionbroken);
   XSetErrorHandler(requestrefused);
