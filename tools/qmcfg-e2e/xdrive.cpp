@@ -64,6 +64,12 @@ std::string nameof(Window w) {
   return s;
 }
 
+// A window is found by its title or by a title that goes on after a space ("qmcfg — lab").
+bool titled(const std::string& title, const std::string& name) {
+  return title == name || (title.size() > name.size() && title.compare(0, name.size(), name) == 0 &&
+                           title[name.size()] == ' ');
+}
+
 Window findwindow(Window under, const std::string& name) {
   Window root, parent, *children = nullptr;
   unsigned count = 0;
@@ -71,7 +77,7 @@ Window findwindow(Window under, const std::string& name) {
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes a;
-    if (nameof(children[i]) == name && XGetWindowAttributes(display, children[i], &a) &&
+    if (titled(nameof(children[i]), name) && XGetWindowAttributes(display, children[i], &a) &&
         a.map_state == IsViewable)
       found = children[i];
     else
