@@ -1,3 +1,5 @@
+// The line editor: its keys, redraws and blinking cursor, and the syllable an input method
+// composes at the cursor.
 #include "hangul/editline.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include "hangul/keys.h"
 #include "hangul/style.h"
 #include "hangul/text.h"
+#include "pc/bios/hangulkbd.h"
 #include "pc/cpu.h"
 
 char editbuffer[editbufferbytes];
@@ -53,6 +56,38 @@ int16_t fieldcolumn(int i) {
 
 void hidecursor() {
   edit_drawcursor(CURSOR_HIDDEN);
+}
+
+// True while the field still shows the offered text, highlighted, waiting for the first key.
+bool offering = false;
+
+// Tells the keyboard driver that the field waits for text, and where its cursor is, so that
+// the desktop's input method composes beside it.
+void asktextinput() {
+  constexpr int cellwidth = 8, cellheight = 16;
+  hankbd_textinput(
+      {fieldcolumn(editcursor) * cellwidth, editrow * cellheight, 2 * cellwidth, cellheight});
+}
+
+// What the cursor cells show of the syllable being composed, and how many cells it covers.
+uint32_t shownsyllable = 0;
+std::size_t syllablecells = 0;
+
+// Brings the cursor cells up to the syllable the input method composes now: a new one is drawn
+// at the cursor; cells that an earlier one covered and the new one does not get the field's
+// text back (right of the text, and beside the highlighted offered text, that is blank).
+void followcomposition() {
+  if (shownsyllable == hankbd_compositionchanges()) return;
+  shownsyllable = hankbd_compositionchanges();
+  const std::size_t cells = hankbd_composition().size();
+  if (syllablecells > cells) {
+    char spaces[editbufferbytes] = {};
+    std::memset(spaces, ' ', std::min<std::size_t>(syllablecells, editbufferbytes - 1));
+    hanouttextxy(fieldcolumn(editcursor), editrow, spaces);
+    if (!offering) edit_redraw();
+  }
+  syllablecells = cells;
+  edit_drawcursor(CURSOR_SHOWN);
 }
 
 // A byte the field can hold: printable, or a byte of a Korean character. Control bytes would
@@ -158,9 +193,14 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
   editcursor = editlength = static_cast<uint8_t>(offered);
 
   hanprintxy(column, row, editbuffer, bkcolor, fgcolor);
+  shownsyllable = hankbd_compositionchanges();
+  syllablecells = 0;
+  offering = true;
+  asktextinput();
   edit_drawcursor(CURSOR_SHOWN);
   edit_blink();
   int16_t key = hangetkeys()->readkey();
+  offering = false;
   hanbar(column, row, fieldcolumn(editcursor), row, bkcolor);
   // Typing replaces the offered text; any other key keeps it.
   if (typesacharacter(key)) {
@@ -169,10 +209,12 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
   }
   while (!handlekey(key, text)) {
     edit_redraw();
+    asktextinput();
     edit_drawcursor(CURSOR_SHOWN);
     edit_blink();
     key = hangetkeys()->getkey(0);
   }
+  hankbd_endtextinput();
   return key;
 }
 
@@ -207,8 +249,15 @@ void edit_redraw() {
 
 void edit_drawcursor(int16_t phase) {
   const auto under = static_cast<uint8_t>(editbuffer[editcursor]);
-  char cell[3] = {static_cast<char>(under ? under : ' '), 0, 0};
+  char cell[editbufferbytes] = {static_cast<char>(under ? under : ' '), 0, 0};
   if (under >= 0x80 && editcursor + 1 < editbufferbytes) cell[1] = editbuffer[editcursor + 1];
+  // A syllable being composed stands where the cursor is, shown as the cursor shows a character.
+  const std::string& composing = hankbd_composition();
+  if (phase == CURSOR_SHOWN && !composing.empty()) {
+    const std::size_t n = std::min<std::size_t>(composing.size(), sizeof cell - 1);
+    std::memcpy(cell, composing.data(), n);
+    cell[n] = 0;
+  }
   const int16_t column = fieldcolumn(editcursor);
   if (phase == CURSOR_HIDDEN) {
     hanouttextxy(column, editrow, cell);
@@ -231,6 +280,13 @@ void edit_blink() {
   int16_t phase = CURSOR_SHOWN;
   uint32_t start = tickcount();
   while (!keywaiting()) {
+    if (shownsyllable != hankbd_compositionchanges()) {
+      followcomposition();
+      phase = CURSOR_SHOWN;
+      start = tickcount();
+    }
+    // A syllable being composed stays in view: the cursor on it does not blink.
+    if (!hankbd_composition().empty()) continue;
     const uint32_t now = tickcount();
     if (now - start >= blinkticks) {
       phase = phase == CURSOR_SHOWN ? CURSOR_HIDDEN : CURSOR_SHOWN;
@@ -238,5 +294,7 @@ void edit_blink() {
       start = now;
     }
   }
+  // The input method may have ended a syllable together with the key that ended the wait.
+  followcomposition();
   edit_drawcursor(CURSOR_SHOWN);
 }

@@ -10,6 +10,12 @@
 // keys (Tab, Ctrl-J and the like) is ignored like an unknown extended key, so nothing is drawn
 // outside the field and no control byte reaches the text. In overwrite mode a typed byte makes
 // the text longer only when it lands at the text's end.
+//
+// While the field is open it asks the resident Hangul keyboard driver for text input (with the
+// place of its cursor) and gives it back when Enter or Esc closes it, so that the desktop's input
+// method composes only here. A syllable being composed is drawn at the cursor in the cursor's
+// colour and style, over its two cells, and does not blink; the field's text comes back when the
+// syllable is committed (as typed bytes) or dropped.
 #include <cstdint>
 
 inline constexpr int editbufferbytes = 256;

@@ -11,6 +11,7 @@
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
 #include "johab/literal.h"
+#include "pc/bios/hangulkbd.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer_fake.h"
 #include "pc/machine.h"
@@ -48,6 +49,10 @@ std::vector<Key> typed(const std::string& bytes) {
   return keys;
 }
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -431,3 +436,103 @@ TEST_F(EditLine, KeysComeOnlyFromTheInstalledReaders) {
 }
 
 }  // namespace
+
+// The field asks the keyboard driver for text input while it is open, with its cursor's place,
+// and gives it back however it ends.
+class TextInputRecorder : public TextInputListener {
+ public:
+  void textinputchanged(bool on, const TextInputPlace& place) override {
+    calls.push_back({on, place});
+  }
+  std::vector<std::pair<bool, TextInputPlace>> calls;
+};
+
+TEST_F(EditLine, TextInputIsOnOnlyWhileTheFieldIsOpenAndFollowsTheCursor) {
+  TextInputRecorder recorder;
+  hankbd_setlistener(&recorder);
+  std::vector<bool> on;
+  onkey = [&](size_t) { on.push_back(hankbd_textinputon()); };
+  for (const Key& last : {enter, esc}) {
+    recorder.calls.clear();
+    on.clear();
+    run("ab", 40, typed("x") + Keys{left, last});
+    EXPECT_EQ(on, std::vector<bool>(3, true));
+    EXPECT_FALSE(hankbd_textinputon()) << "after " << int{last.ascii};
+    ASSERT_GE(recorder.calls.size(), 3u);
+    EXPECT_EQ(recorder.calls.front().second, (TextInputPlace{(column + 2) * 8, row * 16, 16, 16}))
+        << "at the end of the offered text";
+    EXPECT_EQ(recorder.calls[1].second.x, (column + 1) * 8) << "after the typed x";
+    EXPECT_EQ(recorder.calls[2].second.x, column * 8) << "after Left";
+    EXPECT_FALSE(recorder.calls.back().first);
+  }
+  hankbd_setlistener(nullptr);
+}
+
+// A syllable being composed stands at the cursor, drawn as the cursor shows a character under
+// it, and without blinking; when the input method ends it, the cells show the field again.
+TEST_F(EditLine, ASyllableBeingComposedIsShownAtTheCursorUntilItEnds) {
+  const std::string mal = "말"_johab.c_str();
+  // The cursor on a committed 말 is what the composing one must look like.
+  std::vector<int> cursoronmal;
+  onkey = [&](size_t i) {
+    if (i == 2) cursoronmal = colours(column + 2, row) + colours(column + 3, row);
+  };
+  run("ab" + mal, 40, {left, left, enter});
+  onkey = nullptr;
+
+  const std::vector<int> cursorspace = looks(' ', cursorfg, bg, true);
+  struct Case {
+    std::string offered;
+    Keys keys;
+    int16_t at;                   // the cursor's column when the syllable comes
+    std::vector<int> afterwards;  // the two cells once it ended
+    std::vector<int> first;       // the field's first cell then
+    const char* result;
+  };
+  const Keys enterlater{{enter.scan, enter.ascii, 1400}};
+  const Case cases[] = {
+      {"", typed("ab") + enterlater, column + 2, cursorspace + blank(bg), looks('a', fg, bg), "ab"},
+      {"ab", enterlater, column + 2, cursorspace + blank(bg), looks('a', bg, fg), "ab"},
+      {"abcd", Keys{home} + enterlater, column, looks('a', cursorfg, bg, true) + looks('b', fg, bg),
+       looks('a', cursorfg, bg, true), "abcd"},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> composing, later, afterwards, first;
+    int ms = 0;
+    fake.clock.on_sleep = [&] {
+      ++ms;
+      if (ms == 100) hankbd_setcomposition(mal);
+      if (ms == 200) composing = colours(c.at, row) + colours(c.at + 1, row);
+      if (ms == 600) later = colours(c.at, row) + colours(c.at + 1, row);
+      if (ms == 1000) hankbd_setcomposition("");
+      if (ms == 1100) afterwards = colours(c.at, row) + colours(c.at + 1, row);
+      if (ms == 1100) first = colours(column, row);
+      idle();
+    };
+    run(c.offered, 40, c.keys);
+    EXPECT_EQ(composing, cursoronmal) << c.offered;
+    EXPECT_EQ(later, cursoronmal) << c.offered << ": it does not blink";
+    EXPECT_EQ(afterwards, c.afterwards) << c.offered;
+    EXPECT_EQ(first, c.first) << c.offered;
+    EXPECT_STREQ(text, c.result);
+  }
+}
+
+// What the input method commits arrives as the bytes of typed characters; the key after it acts
+// on the text with the syllable in it.
+TEST_F(EditLine, ACommittedSyllableIsTypedBeforeTheKeyThatCommittedIt) {
+  const std::string mal = "말"_johab.c_str();
+  int ms = 0;
+  fake.clock.on_sleep = [&] {
+    if (++ms == 100) hankbd_setcomposition(mal);
+    if (ms == 200) hankbd_setcomposition("");
+    idle();
+  };
+  EXPECT_EQ(run("", 40,
+                typed("ab") + Keys{{0, static_cast<uint8_t>(mal[0]), 300}} + typed(mal.substr(1)) +
+                    Keys{enter}),
+            13);
+  EXPECT_EQ(std::string(text), "ab" + mal);
+  EXPECT_FALSE(hankbd_textinputon());
+  EXPECT_EQ(hankbd_composition(), "") << "nothing composed is left for the next field";
+}

@@ -2,21 +2,26 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
+#include "pc/bios/hangulkbd.h"
 #include "pc/bios/keyboard.h"
 #include "pc/frontend/frontend.h"
 #include "pc/frontend/pckeys.h"
 #include "pc/frontend/scaler.h"
+#include "pc/frontend/textorder.h"
+#include "pc/frontend/windowfit.h"
 #include "pc/frontend/x11watch.h"
 
 namespace {
 
-constexpr int kBaseWidth = 640, kBaseHeight = 480;  // the 4:3 shape at scale 1
-constexpr uint32_t kFrameIntervalMs = 16;           // about 60 presents a second
+constexpr uint32_t kFrameIntervalMs = 16;  // about 60 presents a second
 
 // The key words of the keys that do not type text, by SDL scan code.
 struct ScanEntry {
@@ -52,17 +57,79 @@ const ScanEntry* find(const ScanEntry* first, const ScanEntry* last, SDL_Scancod
   return e == last ? nullptr : e;
 }
 
-// A letter or other key that would type text: with Ctrl or Alt held there is no text, and the
-// key word is made from the key itself.
-std::optional<PcKey> chordkey(const SDL_Keysym& k) {
-  if (k.sym < 0x20 || k.sym > 0x7e) return std::nullopt;
-  const auto plain = asciikey(static_cast<char>(k.sym));
+// The same keys as the display server names them (after Num Lock and Shift), for its own key
+// presses while text input is on.
+struct XKeyEntry {
+  KeySym sym;
+  PcKey key;
+};
+constexpr XKeyEntry kXControlKeys[] = {
+    {XK_Return, pckey::enter},   {XK_KP_Enter, pckey::enter},
+    {XK_Escape, pckey::esc},     {XK_BackSpace, pckey::backspace},
+    {XK_Tab, pckey::tab},        {XK_ISO_Left_Tab, pckey::tab},
+    {XK_Up, pckey::up},          {XK_KP_Up, pckey::up},
+    {XK_Down, pckey::down},      {XK_KP_Down, pckey::down},
+    {XK_Left, pckey::left},      {XK_KP_Left, pckey::left},
+    {XK_Right, pckey::right},    {XK_KP_Right, pckey::right},
+    {XK_Home, pckey::home},      {XK_KP_Home, pckey::home},
+    {XK_End, pckey::end},        {XK_KP_End, pckey::end},
+    {XK_Prior, pckey::pageup},   {XK_KP_Prior, pckey::pageup},
+    {XK_Next, pckey::pagedown},  {XK_KP_Next, pckey::pagedown},
+    {XK_Insert, pckey::ins},     {XK_KP_Insert, pckey::ins},
+    {XK_Delete, pckey::del},     {XK_KP_Delete, pckey::del},
+    {XK_F1, pckey::function(1)}, {XK_F2, pckey::function(2)},
+    {XK_F3, pckey::function(3)}, {XK_F4, pckey::function(4)},
+    {XK_F5, pckey::function(5)}, {XK_F6, pckey::function(6)},
+    {XK_F7, pckey::function(7)}, {XK_F8, pckey::function(8)},
+    {XK_F9, pckey::function(9)}, {XK_F10, pckey::function(10)},
+};
+
+// A letter or other key that would type text (`sym`, the key's own character): with Ctrl or
+// Alt held there is no text, and the key word is made from the key itself.
+std::optional<PcKey> chordkey(long sym, bool ctrl) {
+  if (sym < 0x20 || sym > 0x7e) return std::nullopt;
+  const auto plain = asciikey(static_cast<char>(sym));
   if (!plain) return std::nullopt;
-  if (k.mod & KMOD_CTRL) {
-    if (k.sym >= 'a' && k.sym <= 'z') return PcKey{plain->scan, static_cast<uint8_t>(k.sym & 0x1f)};
+  if (ctrl) {
+    if (sym >= 'a' && sym <= 'z') return PcKey{plain->scan, static_cast<uint8_t>(sym & 0x1f)};
     return std::nullopt;
   }
   return PcKey{plain->scan, 0};  // Alt + key: scan code only
+}
+
+// The character a printable key types with Shift and Caps Lock as they are, on the US layout the
+// key words come from (letters follow the desktop's layout). Used while text input is off.
+char shiftedchar(char c, bool shift, bool caps) {
+  if (c >= 'a' && c <= 'z') return shift != caps ? static_cast<char>(c - 'a' + 'A') : c;
+  if (!shift) return c;
+  static constexpr std::string_view plain = "`1234567890-=[]\\;',./";
+  static constexpr std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
+  const auto at = plain.find(c);
+  return at == std::string_view::npos ? c : shifted[at];
+}
+
+// What a key press is to the program: a key word, Ctrl-Break, the fullscreen toggle (Alt+Enter,
+// F11), or text, which is the input method's while text input is on.
+struct Press {
+  enum Kind : uint8_t { text, keyword, ctrlbreak, fullscreen } kind = text;
+  PcKey key{};
+};
+
+Press xpress(const XKeyEvent& event) {
+  XKeyEvent e = event;
+  KeySym sym = NoSymbol;
+  char buf[16];
+  XLookupString(&e, buf, sizeof buf, &sym, nullptr);
+  const bool ctrl = e.state & ControlMask, alt = e.state & Mod1Mask;
+  if (sym == XK_F11 || ((sym == XK_Return || sym == XK_KP_Enter) && alt))
+    return {Press::fullscreen, {}};
+  if ((sym == XK_Pause || sym == XK_Break) && ctrl) return {Press::ctrlbreak, {}};
+  for (const XKeyEntry& x : kXControlKeys)
+    if (x.sym == sym) return {Press::keyword, x.key};
+  if (ctrl || alt)
+    if (const auto chord = chordkey(static_cast<long>(XLookupKeysym(&e, 0)), ctrl))
+      return {Press::keyword, *chord};
+  return {};
 }
 
 // How the user named the display: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", both, or "".
@@ -75,23 +142,6 @@ std::string displaynames() {
     names += std::string(variable) + "=" + v;
   }
   return names;
-}
-
-// Where the picture goes in a window of w x h: the largest 4:3 rectangle that fits, at a whole
-// multiple of 640x480 when it can be, centred.
-PixelRect picturearea(int w, int h) {
-  PixelRect r;
-  const int scale = std::min(w / kBaseWidth, h / kBaseHeight);
-  if (scale >= 1) {
-    r.w = kBaseWidth * scale;
-    r.h = kBaseHeight * scale;
-  } else {
-    r.w = std::max(std::min(w, h * 4 / 3), 1);
-    r.h = std::max(r.w * 3 / 4, 1);
-  }
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
-  return r;
 }
 
 // The smallest rectangle that holds every pixel in which the two pictures (of one size)
@@ -117,40 +167,77 @@ PixelRect changedpixels(const ScreenPicture& before, const ScreenPicture& now) {
 // Shown through the window's own framebuffer (SDL's window surface with acceleration off, on
 // X11 a shared-memory image): the picture is scaled in software, so no GPU driver is loaded,
 // and only the part that changed is sent to the display.
-class SdlWindow final : public WindowFrontend {
+class SdlWindow final : public WindowFrontend, public TextInputListener {
  public:
   SdlWindow(ScreenKeeper* screen) : screen_(screen) {}
   // The window itself is left to the end of the process (closewindowfrontend).
   ~SdlWindow() override {
+    hankbd_setlistener(nullptr);
     if (staging_) SDL_FreeSurface(staging_);
   }
 
   bool create(const FrontendSettings& s, std::string* error) {
-    int scale = s.scale;
-    if (scale == 0) {
-      SDL_Rect usable;
-      scale = 2;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-          (usable.w < 2 * kBaseWidth || usable.h < 2 * kBaseHeight))
-        scale = 1;
-    }
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const int wanted = s.scale ? s.scale : kDefaultWindowScale;
+    int scale = known ? fittingscale(wanted, usable.w, usable.h) : wanted;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("qmcfg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("qmcfg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
+    // The frame the window manager put around the window is known only now.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      const int framed = fittingscale(scale, usable.w - left - right, usable.h - top - bottom);
+      if (framed < scale) {
+        scale = framed;
+        SDL_SetWindowSize(window_, kBaseWidth * scale, kBaseHeight * scale);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
+    if (s.scale && scale < s.scale)
+      std::fprintf(stderr,
+                   "qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); "
+                   "it opens at scale %d\n",
+                   s.scale, kBaseWidth * s.scale, kBaseHeight * s.scale, usable.w, usable.h, scale);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       xwindow_ = info.info.x11.window;
       const char* display = SDL_getenv("DISPLAY");
       watchx11display(display ? display : "", xwindow_);
-      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to hear of the window's destruction
+      // To hear of the window's destruction, and of the keys the input method keeps from SDL.
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
-    SDL_StartTextInput();
+    // SDL starts with text input on; it is on only while a field waits for text.
+    SDL_StopTextInput();
+    hankbd_setlistener(this);
     return true;
+  }
+
+  void textinputchanged(bool on, const TextInputPlace& place) override {
+    if (on != texton_) {
+      texton_ = on;
+      order_.reset();
+      look_.clear();
+      if (on)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }
+    if (!on) return;
+    // The cursor cell in window pixels, for the input method's own windows.
+    const ScreenPicture& p = screen_->latest();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || p.width <= 0 || p.height <= 0) return;
+    const PixelRect area = picturearea(surface->w, surface->h);
+    SDL_Rect r{area.x + place.x * area.w / p.width, area.y + place.y * area.h / p.height,
+               place.w * area.w / p.width, place.h * area.h / p.height};
+    SDL_SetTextInputRect(&r);
   }
 
   void pump(int timeout_ms) override {
@@ -165,6 +252,7 @@ class SdlWindow final : public WindowFrontend {
     if (SDL_WaitEventTimeout(&e, wait)) {
       handle(e);
       while (SDL_PollEvent(&e)) handle(e);
+      endlook();
     }
     presentifdue();
   }
@@ -187,8 +275,8 @@ class SdlWindow final : public WindowFrontend {
     SDL_Surface* target = drawingsurface(surface, area);
     if (!target) return;
     scaler_.setup(p.width, p.height, area.w, area.h);
-    const bool whole =
-        redrawall_ || surface != surface_ || p.width != shown_.width || p.height != shown_.height;
+    const bool whole = redrawall_ || surface != surface_ || p.width != shown_.width ||
+                       p.height != shown_.height || p.border != shown_.border;
     const PixelRect changed = whole ? PixelRect{0, 0, p.width, p.height} : changedpixels(shown_, p);
     const PixelRect part = whole ? PixelRect{0, 0, area.w, area.h} : scaler_.affected(changed);
     if (part.empty()) return;
@@ -197,7 +285,7 @@ class SdlWindow final : public WindowFrontend {
     uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
     if (target == surface) {
-      if (whole) std::fill(pixels, pixels + static_cast<std::size_t>(pitch) * surface->h, 0);
+      if (whole) std::fill(pixels, pixels + static_cast<std::size_t>(pitch) * surface->h, p.border);
       pixels += static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
     }
     scaler_.draw(p, part, pixels, pitch);
@@ -205,7 +293,10 @@ class SdlWindow final : public WindowFrontend {
 
     SDL_Rect shown{area.x + part.x, area.y + part.y, part.w, part.h};
     if (target != surface) {
-      if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      if (whole)
+        SDL_FillRect(surface, nullptr,
+                     SDL_MapRGB(surface->format, p.border >> 16 & 0xff, p.border >> 8 & 0xff,
+                                p.border & 0xff));
       SDL_Rect from{part.x, part.y, part.w, part.h}, to = shown;
       SDL_BlitSurface(target, &from, surface, &to);
     }
@@ -251,48 +342,87 @@ class SdlWindow final : public WindowFrontend {
           redrawall_ = true;
         }
         break;
-      case SDL_SYSWMEVENT:
-        if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-            e.syswm.msg->msg.x11.event.type == DestroyNotify &&
-            e.syswm.msg->msg.x11.event.xdestroywindow.window == xwindow_)
-          x11windowdestroyed();
-        break;
-      case SDL_KEYDOWN:
-        keydown(e.key.keysym);
-        break;
-      case SDL_TEXTINPUT: {
-        std::vector<PcKey> keys;
-        // Characters with no key word (other scripts, symbols) are dropped one at a time.
-        const std::string_view text = e.text.text;
-        for (std::size_t i = 0; i < text.size();) {
-          std::size_t n = 1;
-          while (i + n < text.size() && (static_cast<uint8_t>(text[i + n]) & 0xc0) == 0x80) ++n;
-          typedkeys(text.substr(i, n), &keys);
-          i += n;
-        }
-        for (const PcKey& k : keys) bios_key_press(k.scan, k.ascii);
+      case SDL_SYSWMEVENT: {
+        if (e.syswm.msg->subsystem != SDL_SYSWM_X11) break;
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == xwindow_) x11windowdestroyed();
+        // While text input is on, the keys that type no text are taken from here.
+        if (x.type == KeyPress && x.xkey.window == xwindow_ && texton_) act(xpress(x.xkey));
         break;
       }
+      case SDL_KEYDOWN:
+        if (!(texton_ && xwindow_)) act(sdlpress(e.key.keysym));
+        break;
+      case SDL_TEXTINPUT:
+        if (texton_) look_.push_back({ImeEvent::text, {}, e.text.text});
+        break;
+      case SDL_TEXTEDITING:
+        if (texton_) look_.push_back({ImeEvent::editing, {}, e.edit.text});
+        break;
       default:
         break;
     }
   }
 
-  void keydown(const SDL_Keysym& k) {
-    if (k.scancode == SDL_SCANCODE_PAUSE && (k.mod & KMOD_CTRL)) {
-      bios_ctrl_break();
-      return;
-    }
+  Press sdlpress(const SDL_Keysym& k) const {
+    const bool ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
+    if (k.scancode == SDL_SCANCODE_F11 ||
+        (alt && (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)))
+      return {Press::fullscreen, {}};
+    if (k.scancode == SDL_SCANCODE_PAUSE && ctrl) return {Press::ctrlbreak, {}};
     const ScanEntry* e = find(std::begin(kControlKeys), std::end(kControlKeys), k.scancode);
     if (!e && !(k.mod & KMOD_NUM))
       e = find(std::begin(kKeypadKeys), std::end(kKeypadKeys), k.scancode);
-    if (e) {
-      bios_key_press(e->key.scan, e->key.ascii);
-      return;
+    if (e) return {Press::keyword, e->key};
+    if (ctrl || (k.mod & KMOD_LALT)) {
+      if (const auto chord = chordkey(k.sym, ctrl)) return {Press::keyword, *chord};
+      return {};
     }
-    if (k.mod & (KMOD_CTRL | KMOD_LALT))
-      if (const auto chord = chordkey(k)) bios_key_press(chord->scan, chord->ascii);
-    // Everything else types text and arrives as SDL_TEXTINPUT.
+    // With text input off, a printable key is typed here; with it on, it arrives as text.
+    if (!texton_ && k.sym >= 0x20 && k.sym <= 0x7e)
+      if (const auto typed = asciikey(
+              shiftedchar(static_cast<char>(k.sym), k.mod & KMOD_SHIFT, k.mod & KMOD_CAPS)))
+        return {Press::keyword, *typed};
+    return {};
+  }
+
+  void act(const Press& p) {
+    switch (p.kind) {
+      case Press::fullscreen:
+        togglefullscreen();
+        break;
+      case Press::ctrlbreak:
+        bios_ctrl_break();
+        break;
+      case Press::keyword:
+        if (texton_)
+          look_.push_back({ImeEvent::rawkey, p.key, ""});
+        else
+          bios_key_press(p.key.scan, p.key.ascii);
+        break;
+      case Press::text:
+        break;
+    }
+  }
+
+  // The end of one look at the events: the input method's text first, then the keys.
+  void endlook() {
+    if (look_.empty()) return;
+    for (const ImeAction& a : order_.order(look_)) {
+      if (a.kind == ImeAction::composition)
+        hankbd_setcomposition(a.johab);
+      else
+        bios_key_press(a.key.scan, a.key.ascii);
+    }
+    look_.clear();
+  }
+
+  void togglefullscreen() {
+    const uint32_t full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full == SDL_WINDOW_FULLSCREEN_DESKTOP
+                                         ? 0
+                                         : static_cast<uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    pending_ = redrawall_ = true;
   }
 
   ScreenKeeper* screen_;
@@ -306,6 +436,9 @@ class SdlWindow final : public WindowFrontend {
   uint32_t lastpresent_ = 0;
   bool pending_ = true;
   unsigned long presented_ = 0;
+  bool texton_ = false;  // a field waits for text: the input method composes
+  TextInputOrder order_;
+  std::vector<ImeEvent> look_;  // what the current look at the events found for the field
 };
 
 }  // namespace

@@ -53,7 +53,10 @@ void capture_vga(ScreenPicture& p) {
   else
     resize(p, d.width, d.height);
   const bool screen_off = vga.seq[1] & 0x20, palette_to_cpu = !(vga.attr_index & 0x20);
+  p.border = 0;
   if (!d.graphics || screen_off || palette_to_cpu) return blank(p);
+  const auto& overscan = vga.dac.rgb[vga.attr[0x11] & vga.pel_mask];
+  p.border = to8(overscan[0]) << 16 | to8(overscan[1]) << 8 | to8(overscan[2]);
 
   const std::array<uint32_t, 16> lut = vga_colours();
   const int bytes = std::min<int>(d.line_bytes, p.width / 8);
@@ -72,6 +75,7 @@ void capture_vga(ScreenPicture& p) {
 void capture_hercules(ScreenPicture& p) {
   const HerculesDisplay d = hercules_display();
   resize(p, d.width, d.height);
+  p.border = 0;
   if (!d.graphics || !d.enabled) return blank(p);
   const int bytes = p.width / 8;
   for (int y = 0; y < p.height; ++y) {

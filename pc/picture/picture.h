@@ -19,6 +19,7 @@
 struct ScreenPicture {
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;  // width * height pixels, row by row, each 0x00rrggbb
+  uint32_t border = 0;        // the colour around the picture (the VGA overscan register)
 
   uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };

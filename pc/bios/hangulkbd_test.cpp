@@ -1,0 +1,54 @@
+// The keyboard driver's text-input service: what its listener hears, and the syllable it holds.
+#include "pc/bios/hangulkbd.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Recorder : TextInputListener {
+  void textinputchanged(bool on, const TextInputPlace& place) override {
+    calls.push_back({on, place});
+  }
+  std::vector<std::pair<bool, TextInputPlace>> calls;
+};
+
+class HangulKeyboardDriver : public testing::Test {
+ protected:
+  void SetUp() override { hankbd_setlistener(&recorder); }
+  void TearDown() override {
+    hankbd_endtextinput();
+    hankbd_setlistener(nullptr);
+  }
+  Recorder recorder;
+};
+
+TEST_F(HangulKeyboardDriver, TheListenerHearsOnMovesAndOffOnce) {
+  const TextInputPlace a{8, 16, 16, 16}, b{24, 16, 16, 16};
+  hankbd_textinput(a);
+  hankbd_textinput(a);  // nothing new
+  hankbd_textinput(b);
+  hankbd_endtextinput();
+  hankbd_endtextinput();
+  ASSERT_EQ(recorder.calls.size(), 3u);
+  EXPECT_EQ(recorder.calls[0], std::make_pair(true, a));
+  EXPECT_EQ(recorder.calls[1], std::make_pair(true, b));
+  EXPECT_FALSE(recorder.calls[2].first);
+}
+
+TEST_F(HangulKeyboardDriver, ASyllableIsHeldOnlyWhileTextInputIsOn) {
+  hankbd_setcomposition("\x88\x61");
+  EXPECT_EQ(hankbd_composition(), "") << "no field waits for text";
+  hankbd_textinput({});
+  const uint32_t before = hankbd_compositionchanges();
+  hankbd_setcomposition("\x88\x61");
+  EXPECT_EQ(hankbd_composition(), "\x88\x61");
+  EXPECT_EQ(hankbd_compositionchanges(), before + 1);
+  hankbd_setcomposition("\x88\x61");
+  EXPECT_EQ(hankbd_compositionchanges(), before + 1) << "the same syllable again is no change";
+  hankbd_endtextinput();
+  EXPECT_EQ(hankbd_composition(), "") << "closing the field drops it";
+}
+
+}  // namespace
