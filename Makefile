@@ -32,9 +32,12 @@ test-asan: deps
 test-fuzz: deps
 	./tools/scripts/fuzz-smoke.sh $(FUZZ_BUILD)
 
-# The Debian package of both programs, in $(BUILD)/ (qm_VERSION_ARCH.deb).
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package of both programs, in $(BUILD)/ (qm_VERSION_ARCH.deb), built by
+# dpkg-buildpackage from a copy of the tree (debian/). QM_MAINTAINER='Name <address>' names
+# the maintainer; DEB_BUILD_OPTIONS=nocheck skips the tests the build runs.
+export QM_MAINTAINER
+package: deps
+	JOBS=$(JOBS) ./packaging/build-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

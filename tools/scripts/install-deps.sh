@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth libxtst-dev unifont
   dpkg-dev
+  debhelper lintian locales gettext bash-completion groff man-db
 )
 missing=()
 for p in "${packages[@]}"; do
