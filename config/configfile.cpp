@@ -1,5 +1,9 @@
 #include "config/configfile.h"
 
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -94,32 +98,85 @@ bool writefield(int handle, const void* src, uint16_t count) {
   return dos_write(handle, src, count) == count;
 }
 
-// A Korean character's second byte may be 5Ch, so only a backslash of its own ends the path.
-bool endsinbackslash(const char* dir, size_t n) {
-  const std::string_view text(dir, n);
+// Where the text's last character begins: a Korean character's second byte may be 5Ch, or the
+// last byte may be a lead byte whose second byte never came, so the text is walked from its start.
+size_t lastcharacter(std::string_view text) {
   size_t last = 0;
-  for (size_t i = 0; i < n; i += johab::charwidth(text, i)) last = i;
-  return n != 0 && text[last] == '\\';
+  for (size_t i = 0; i < text.size(); i += johab::charwidth(text, i)) last = i;
+  return last;
 }
 
-// The current directory for an empty field, then the trailing backslash. A current directory longer
-// than the field leaves it empty rather than cut into a path that names something else, and a
-// 79-character path has no room for the backslash and stays as it is.
-// The bytes after the NUL become zeros, so that no earlier, longer path shows through.
+// The length of the text without an incomplete last character: the editor works a byte at a
+// time, so a field can end in the lead byte of a Korean character whose second byte was never
+// typed (or was deleted). A backslash added after it would be read as that second byte.
+size_t wholecharacters(std::string_view text) {
+  const bool incomplete =
+      !text.empty() && lastcharacter(text) == text.size() - 1 && johab::isleadbyte(text.back());
+  return text.size() - incomplete;
+}
+
+// Only a backslash of its own ends the path, not the second byte of a Korean character.
+bool endsinbackslash(std::string_view text) {
+  return !text.empty() && text[lastcharacter(text)] == '\\';
+}
+
+// Whole characters only, the current directory for an empty field, then the trailing
+// backslash. A current directory longer than the field leaves it empty rather than cut into a
+// path that names something else, and a 79-character path has no room for the backslash and
+// stays as it is. The bytes after the NUL become zeros, so that no earlier, longer path shows
+// through.
 void completehelpdir(char* dir) {
+  dir[wholecharacters({dir, strnlen(dir, helpdirbytes - 1)})] = '\0';
   if (dir[0] == '\0') dos_getcwd(dir, helpdirbytes);
   size_t n = strnlen(dir, helpdirbytes - 1);
-  if (n != 0 && !endsinbackslash(dir, n) && n + 1 < helpdirbytes) dir[n++] = '\\';
+  if (n != 0 && !endsinbackslash({dir, n}) && n + 1 < helpdirbytes) dir[n++] = '\\';
   std::memset(dir + n, 0, helpdirbytes - n);
 }
 
-// The field takes no byte below 32, whether typed or read: a Tab or line feed that an older
-// save left there would be drawn outside the help window and saved again.
+// The field takes no control byte (below 32, or DEL), whether typed or read: a Tab or line feed
+// that an older save left there would be drawn outside the help window and saved again.
 void dropcontrolbytes(char* dir) {
   size_t kept = 0;
   for (size_t i = 0; i < helpdirbytes && dir[i] != '\0'; ++i)
-    if (static_cast<unsigned char>(dir[i]) >= 32) dir[kept++] = dir[i];
+    if (static_cast<unsigned char>(dir[i]) >= 32 && dir[i] != 0x7f) dir[kept++] = dir[i];
   std::memset(dir + kept, 0, helpdirbytes - kept);
+}
+
+// The save's temporary while it exists, as a host path (empty when there is none). Every way
+// out of the program removes it: DOS ending the program from the disk-error dialog, a key
+// script that runs out or a display lost while that dialog waits, a signal that ends the run.
+char pendingtemporary[PATH_MAX];
+
+// Signals that end the process while the temporary exists and nobody else handles them.
+constexpr int endingsignals[] = {SIGHUP, SIGINT, SIGTERM};
+struct sigaction savedactions[std::size(endingsignals)];
+
+void removeonsignal(int signal) {
+  if (pendingtemporary[0] != '\0') unlink(pendingtemporary);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void holdtemporary(const char* dospath) {
+  std::string host;
+  if (dos_resolve(dospath, &host) != 0 || host.size() >= sizeof pendingtemporary) return;
+  std::memcpy(pendingtemporary, host.c_str(), host.size() + 1);
+  struct sigaction remove = {};
+  remove.sa_handler = removeonsignal;
+  sigemptyset(&remove.sa_mask);
+  for (size_t i = 0; i < std::size(endingsignals); ++i) {
+    sigaction(endingsignals[i], nullptr, &savedactions[i]);
+    if (savedactions[i].sa_handler == SIG_DFL) sigaction(endingsignals[i], &remove, nullptr);
+  }
+}
+
+// The temporary is gone (renamed over qm.cfg, or removed): nothing is left to remove.
+void releasetemporary() {
+  if (pendingtemporary[0] == '\0') return;
+  pendingtemporary[0] = '\0';
+  for (size_t i = 0; i < std::size(endingsignals); ++i)
+    if (savedactions[i].sa_handler == SIG_DFL)
+      sigaction(endingsignals[i], &savedactions[i], nullptr);
 }
 
 bool writeall(int handle) {
@@ -171,12 +228,23 @@ bool writeconfig() {
   // A name of its own for each save, as DOS's unique-file service gives one: a file the user
   // keeps there, or another copy of the program saving at the same time, is never in the way.
   char temp[3 + kDosUniqueNameBytes] = ".\\";
+  removesavetemporary();  // of a save that an exit hook cut short without ending the process
   const int handle = dos_create_unique(temp, 0);
   if (handle < 0) return false;
+  holdtemporary(temp);
   completehelpdir(configdata.helpdir);
   const bool written = writeall(handle);
   const bool closed = dos_close(handle) >= 0;
-  if (written && closed && dos_replace(temp, configfilename) >= 0) return true;
+  if (written && closed && dos_replace(temp, configfilename) >= 0) {
+    releasetemporary();
+    return true;
+  }
   dos_unlink(temp);
+  removesavetemporary();
   return false;
+}
+
+void removesavetemporary() {
+  if (pendingtemporary[0] != '\0') unlink(pendingtemporary);
+  releasetemporary();
 }

@@ -70,3 +70,6 @@ void setdefaultcolors();
 // memory). False when the file could not be written (a qm.cfg that is no regular file is never
 // replaced); the old qm.cfg is then untouched.
 bool writeconfig();
+// Removes the temporary of a save that has not finished (the program ends from the disk-error
+// dialog); nothing when there is none. Start-up makes it a clean-up of every exit.
+void removesavetemporary();

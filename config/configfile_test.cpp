@@ -149,7 +149,7 @@ TEST_F(ConfigFile, HelpDirectoryWithoutNulIsCutToItsFirst79Characters) {
 }
 
 TEST_F(ConfigFile, ControlBytesOfAStoredHelpDirectoryAreDropped) {
-  makefile("qm.cfg", wholefile("C:\\A\tB\nC\r\x1b\\", 1));
+  makefile("qm.cfg", wholefile("C:\\A\tB\nC\r\x1b\x7f\\", 1));
   readconfig();
   EXPECT_EQ(std::string(configdata.helpdir, helpdirbytes), helpfield("C:\\ABC\\"));
   EXPECT_EQ(configdata.mainmenu[0], 1);
@@ -192,7 +192,7 @@ TEST_F(ConfigFile, WritesExactly142Bytes) {
   std::string want = header + helpfield("C:\\QM\\HELP\\") + egavgacolumn;
   want[141] = 0x5a;
   EXPECT_EQ(contents("qm.cfg"), want);
-  EXPECT_FALSE(exists("qm.$$$"));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigFile, BytesAfterTheHelpDirectoryNulAreZeros) {
@@ -206,6 +206,7 @@ TEST_F(ConfigFile, BytesAfterTheHelpDirectoryNulAreZeros) {
 
 TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {
   std::filesystem::create_directories(host("QM/HELP"));
+  const std::string korean = std::string("D:\\겦"_johab.c_str()) + "\xd3";
   struct Case {
     const char* dir;
     const char* cwd;  // where qm.cfg is written
@@ -219,6 +220,12 @@ TEST_F(ConfigFile, HelpDirectoryGetsItsTrailingBackslash) {
       // 겦 is 89h 5Ch: its second byte is no backslash.
       {"D:\\겦"_johab, "", "D:\\겦\\"_johab},
       {"D:\\겦\\"_johab, "", "D:\\겦\\"_johab},
+      // A lead byte whose second byte never came is dropped: with it the backslash would be
+      // read as the second byte of one character.
+      {"D:\\DIR\x88", "", "D:\\DIR\\"},
+      {"D:\\DIR\\\x88", "", "D:\\DIR\\"},
+      {korean.c_str(), "", "D:\\겦\\"_johab},
+      {"\x88", "QM/HELP", "C:\\QM\\HELP\\"},  // nothing else: empty, the current directory
   };
   for (const Case& c : cases) {
     configdata = {};
@@ -279,8 +286,27 @@ TEST_F(ConfigFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(writeconfig()) << c.what;
     set_dos_fault_hook(nullptr);
     EXPECT_EQ(contents("qm.cfg"), old) << c.what;
-    EXPECT_FALSE(exists("qm.$$$")) << c.what;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{}) << c.what;
   }
+}
+
+// A file already there under the name the save's temporary gets next (the names follow a
+// seed) is passed over: the save neither writes into it nor renames it over qm.cfg.
+TEST_F(ConfigFile, TheSaveTakesOverNoFileThatHasItsTemporaryName) {
+  char next[3 + kDosUniqueNameBytes] = ".\\";
+  dos_seed_unique_names(0x5eed);
+  dos_close(dos_create_unique(next, 0));
+  ASSERT_EQ(dos_unlink(next), 0);
+  const std::string name = std::string(next).substr(2);
+  makefile(name, "the user's");
+  dos_seed_unique_names(0x5eed);
+  setdefaultcolors();
+  std::strcpy(configdata.helpdir, "C:\\HELP\\");
+  ASSERT_TRUE(writeconfig());
+  dos_seed_unique_names(0);
+  EXPECT_EQ(contents(name), "the user's");
+  EXPECT_EQ(contents("qm.cfg"), header + helpfield("C:\\HELP\\") + egavgacolumn);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{name});
 }
 
 TEST_F(ConfigFile, ReadOnlyFileIsNotReplaced) {
@@ -290,7 +316,7 @@ TEST_F(ConfigFile, ReadOnlyFileIsNotReplaced) {
   setdefaultcolors();
   EXPECT_FALSE(writeconfig());
   EXPECT_EQ(contents("qm.cfg"), old);
-  EXPECT_FALSE(exists("qm.$$$"));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigFile, NewFileHasNormalAttributes) {

@@ -61,7 +61,7 @@ TEST_F(HeadlessRun, SetsColoursInThreeSectionsAndAKoreanHelpDirectoryThenSavesEv
   const std::string dir = "D:\\" + johabof("도움말") + "\\";
   ASSERT_EQ(dir.size(), 10u);
   EXPECT_EQ(readfile(path("qm.cfg")), configfile(dir, colours));
-  EXPECT_FALSE(std::filesystem::exists(path("qm.$$$")));
+  EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{});
 }
 
 TEST_F(HeadlessRun, CancelAnsweredYesWritesNothing) {
@@ -83,7 +83,7 @@ TEST_F(HeadlessRun, CancelAnsweredYesWritesNothing) {
     if (c.existing) {
       EXPECT_EQ(readfile(path("qm.cfg")), old) << c.what;
     }
-    EXPECT_FALSE(std::filesystem::exists(path("qm.$$$"))) << c.what;
+    EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{}) << c.what;
     // The last screen shown: the quit question, yellow on red at row 13 from column 21.
     const ScreenPicture p = picture(root + "/final.png");
     EXPECT_GT(countrow(p, 13, vgayellow), 100) << c.what;
@@ -139,7 +139,7 @@ TEST_F(HeadlessRun, ReadOnlyDirectoryRaisesTheDiskErrorDialogAndKeepsTheOldFile)
           {}, asnobody);
   EXPECT_EQ(o.status, 2) << o.stderrtext;  // DOS aborted the program
   EXPECT_EQ(readfile(path("qm.cfg")), old);
-  EXPECT_FALSE(std::filesystem::exists(path("qm.$$$")));
+  EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{});
   // "시스템 에러>드라이브 C 에  쓰기  방지   R)재시도, E)탈출 " in yellow on red, rows 10-12 from
   // column 12.
   for (const char* shot : {"/first.png", "/again.png"}) {
@@ -147,6 +147,62 @@ TEST_F(HeadlessRun, ReadOnlyDirectoryRaisesTheDiskErrorDialogAndKeepsTheOldFile)
     EXPECT_GT(countrow(p, 11, vgayellow), 400) << shot;
     EXPECT_GT(countpixels(p, 69, 11, vgared), 100) << shot;
   }
+}
+
+// Replacing qm.cfg refused by write protection (a sticky folder where the file is another
+// user's, an immutable file) raises the disk-error dialog once the temporary is written. However
+// the program ends then (E, Esc, a key script that runs out, a signal), qm.cfg stays as it was
+// and the temporary goes with the program.
+TEST_F(HeadlessRun, ARefusedReplaceLeavesNoTemporaryHoweverTheProgramEnds) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a file another user's or immutable needs root";
+  const std::string old = configfile("C:\\OLD\\", vgadefaults());
+  const std::string chattr = findprogram("chattr");
+  struct Protection {
+    const char* what;
+    bool immutable;
+  };
+  struct Ending {
+    std::string keys;
+    int status;  // -1: ended by SIGTERM while the dialog waits
+  };
+  const Ending endings[] = {{"\"E\"", 2}, {"Esc", 2}, {"", 3}, {"wait 30000", -1}};
+  std::filesystem::create_directory(root + "/shots");
+  chmod((root + "/shots").c_str(), 0777);
+  for (const Protection p : {Protection{"sticky folder", false}, Protection{"immutable", true}}) {
+    std::vector<std::string> prefix;
+    if (p.immutable && chattr.empty()) continue;
+    if (!p.immutable) {
+      if (!setprivworks()) continue;
+      prefix = {findprogram("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    for (const Ending& e : endings) {
+      const std::string what = std::string(p.what) + ", " + (e.keys.empty() ? "run out" : e.keys);
+      for (const std::string& left : leftovertemporaries(work)) std::filesystem::remove(path(left));
+      chmod(work.c_str(), p.immutable ? 0755 : 01777);
+      writefile(path("qm.cfg"), old);
+      if (p.immutable) {
+        Child set({chattr, "+i", path("qm.cfg")}, {}, "/", root + "/chattr.txt");
+        if (set.wait().status != 0) break;  // the file system keeps no such flag
+      }
+      const std::string dialog = root + "/shots/dialog.png";  // a folder the user may write
+      std::filesystem::remove(dialog);
+      Child c =
+          start("\"H\" \"D:\\NEW\" Enter \"S\" snap " + dialog + " " + e.keys + "\n", {}, prefix);
+      if (e.status == -1) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists(dialog) && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(c.pid(), SIGTERM);
+      }
+      const Outcome o = c.wait();
+      if (p.immutable) Child({chattr, "-i", path("qm.cfg")}, {}, "/", "/dev/null").wait();
+      EXPECT_EQ(o.status, e.status) << what << ": " << o.stderrtext;
+      EXPECT_GT(countrow(picture(dialog), 11, vgayellow), 400) << what << ": the dialog";
+      EXPECT_EQ(readfile(path("qm.cfg")), old) << what;
+      EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{}) << what;
+    }
+  }
+  chmod(work.c_str(), 0755);
 }
 
 TEST_F(HeadlessRun, AFailedSaveIsReportedAndTheSettingsSurviveForAnotherTry) {
@@ -225,16 +281,6 @@ Outcome runin(const std::string& root, const std::string& cwd,
   env.emplace("QMCFG_DOS_ROOT", root);
   Child c({qmcfgbinary()}, env, cwd, root + "/stderr.txt");
   return c.wait(std::chrono::seconds(20));
-}
-
-// The files of a folder whose names a save's temporary would have.
-std::vector<std::string> temporaries(const std::string& dir) {
-  std::vector<std::string> v;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    const std::string name = e.path().filename();
-    if (name.size() == 12 && name.substr(8) == ".$$$") v.push_back(name);
-  }
-  return v;
 }
 
 TEST_F(HeadlessRun, KoreanFolderNamesAreJohabInTheFieldAndInTheFile) {
@@ -380,22 +426,23 @@ TEST_F(HeadlessRun, AQmCfgThatIsNoFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(o.status, 0) << o.stderrtext;  // neither start-up nor the save hangs
   EXPECT_TRUE(std::filesystem::is_fifo(path("qm.cfg")));
   EXPECT_GT(countrow(picture(root + "/failed.png"), 11, vgared), 400) << "the failure pop-up";
-  EXPECT_TRUE(temporaries(work).empty());
+  EXPECT_TRUE(leftovertemporaries(work).empty());
 }
 
 TEST_F(HeadlessRun, SavingNeverTouchesAnotherFileAndKeepsThePermissions) {
-  writefile(path("qm.$$$"), "the user's own");
-  chmod(path("qm.$$$").c_str(), 0444);
+  const std::string own = "0badf00d.$$$";  // a name of the temporaries' form
+  writefile(path(own), "the user's own");
+  chmod(path(own).c_str(), 0444);
   writefile(path("qm.cfg"), configfile("C:\\OLD\\", vgadefaults()));
   chmod(path("qm.cfg").c_str(), 0604);
   const Outcome o = run("\"H\" \"D:\\NEW\" Enter \"S\"\n");
   ASSERT_EQ(o.status, 0) << o.stderrtext;
   EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\NEW\\", vgadefaults()));
-  EXPECT_EQ(readfile(path("qm.$$$")), "the user's own");
+  EXPECT_EQ(readfile(path(own)), "the user's own");
   struct stat st;
   ASSERT_EQ(stat(path("qm.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
-  EXPECT_TRUE(temporaries(work).empty());
+  EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{own});
 }
 
 TEST_F(HeadlessRun, SeveralCopiesSavingInOneFolderAllSucceed) {
@@ -418,7 +465,7 @@ TEST_F(HeadlessRun, SeveralCopiesSavingInOneFolderAllSucceed) {
     EXPECT_EQ(o.status, 0) << o.stderrtext;
   }
   EXPECT_EQ(written.count(readfile(path("qm.cfg"))), 1u) << "one whole file of one copy";
-  EXPECT_TRUE(temporaries(work).empty());
+  EXPECT_TRUE(leftovertemporaries(work).empty());
 }
 
 TEST_F(HeadlessRun, TheEditorOverwritesWithoutLengtheningAndTakesNoControlBytes) {
@@ -429,6 +476,8 @@ TEST_F(HeadlessRun, TheEditorOverwritesWithoutLengtheningAndTakesNoControlBytes)
       {"\"abc\" Ins Home Right Right \"x\" Home Del Enter", "bx\\"},
       {"\"abc\" Ins End Left \"x\" Backspace Enter", "ab\\"},
       {"\"a\" Tab Ctrl-J Ctrl-A \"b\" Enter", "ab\\"},
+      // The lead byte that Backspace leaves of 가 is dropped, so the backslash stands alone.
+      {"\"C:\\DIR가\" Backspace Enter", "C:\\DIR\\"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path("qm.cfg"));

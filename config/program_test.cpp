@@ -156,7 +156,7 @@ TEST_F(ProgramTest, ClosingTheWindowCancelsWithoutWriting) {
   EXPECT_FALSE(ingraphics());
   EXPECT_NE(getvector(0x1b), breakhandler);
   EXPECT_FALSE(exists("qm.cfg"));
-  EXPECT_FALSE(exists("qm.$$$"));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(ProgramTest, AFailedSaveIsShownAndTheProgramStaysWithItsSettings) {
@@ -175,7 +175,7 @@ TEST_F(ProgramTest, AFailedSaveIsShownAndTheProgramStaysWithItsSettings) {
   EXPECT_EQ(videomemory(), before);
   EXPECT_TRUE(ingraphics());
   EXPECT_EQ(contents("qm.cfg"), "old");
-  EXPECT_FALSE(exists("qm.$$$"));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
   EXPECT_EQ(configdata.mainmenu[0], 0x12);
   EXPECT_STREQ(configdata.helpdir, "D:\\HELP\\");
 }

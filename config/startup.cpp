@@ -43,6 +43,7 @@ void runprogram() {
   int16_t driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
   installcriterrhandler();
+  dos_atexit(removesavetemporary);
   hansetmode(mode == 0 ? herculesmode : vgamode);
   hansetfont(&defaulthanfont);
   hansetengfont(&defaultengfont);

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "pc/dos/testing/scratchdrive.h"
+
 extern char** environ;
 
 namespace e2e {

@@ -165,9 +165,11 @@ int dos_create(const char* path, uint16_t attr) {
 
 namespace {
 
+uint64_t unique_state = 0;  // 0: not seeded yet
+
 // Eight hexadecimal digits and the extension $$$: a name that says what a leftover file is.
 void unique_name(char (&name)[kDosUniqueNameBytes]) {
-  static uint64_t state = 0;
+  uint64_t& state = unique_state;
   if (state == 0) {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
@@ -184,6 +186,10 @@ void unique_name(char (&name)[kDosUniqueNameBytes]) {
 constexpr int kUniqueNameTries = 64;
 
 }  // namespace
+
+void dos_seed_unique_names(uint64_t seed) {
+  unique_state = seed;
+}
 
 int dos_create_unique(char* path, uint16_t attr) {
   std::string dir;

@@ -47,6 +47,10 @@ int dos_create(const char* path, uint16_t attr);
 // kDosUniqueNameBytes more. An existing file is never touched: a taken name is passed over.
 constexpr int kDosUniqueNameBytes = 13;  // "3fa9c01e.$$$" and its NUL
 int dos_create_unique(char* path, uint16_t attr);
+// Where the names dos_create_unique tries start: the same seed gives the same names (a test
+// puts a file in the way of the next one). 0 seeds from the process id and the clock again,
+// as the first call does by itself.
+void dos_seed_unique_names(uint64_t seed);
 // 3Dh: opens an existing file; `mode` is a DosOpenMode (sharing bits are ignored).
 int dos_open(const char* path, uint8_t mode);
 // 44h/00h: device information: kDevInfoDevice for a character device (a host one, or a

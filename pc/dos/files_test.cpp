@@ -516,8 +516,6 @@ TEST_F(DosFiles, ReplaceKeepsALinkAndReplacesTheFileItLeadsTo) {
 }
 
 TEST_F(DosFiles, CreateUniqueGivesANewNameAndTouchesNothingElse) {
-  makefile("qm.$$$", "the user's");
-  chmod(host("qm.$$$").c_str(), 0444);
   std::filesystem::create_directory(host("SUB"));
   std::set<std::string> names;
   for (const char* dir : {"", "C:\\SUB\\", "SUB", "C:"}) {
@@ -538,7 +536,6 @@ TEST_F(DosFiles, CreateUniqueGivesANewNameAndTouchesNothingElse) {
       EXPECT_EQ(e_contents(hostpath), "x") << path;
     }
   }
-  EXPECT_EQ(contents("qm.$$$"), "the user's");
   char missing[64] = "C:\\NOWHERE\\";
   EXPECT_EQ(dos_create_unique(missing, 0), -kDosErrPathNotFound);
   EXPECT_STREQ(missing, "C:\\NOWHERE\\");
@@ -552,6 +549,30 @@ TEST_F(DosFiles, CreateUniqueGivesANewNameAndTouchesNothingElse) {
   ASSERT_FALSE(r.carry);
   EXPECT_EQ(std::strlen(buf), 3 + 12u) << buf;
   EXPECT_EQ(dos_close(r.ax), 0);
+}
+
+// The same seed gives the same names, so a file can be put in the way of the next one: it is
+// passed over, never opened.
+TEST_F(DosFiles, CreateUniquePassesOverAFileThatHasTheNextName) {
+  const auto create = [](char(&path)[64]) {
+    path[0] = '\0';
+    const int h = dos_create_unique(path, 0);
+    EXPECT_GE(h, 0);
+    return h;
+  };
+  char first[64], again[64];
+  dos_seed_unique_names(0x5eed);
+  dos_close(create(first));
+  ASSERT_EQ(dos_unlink(first), 0);
+  makefile(first, "the user's");
+  dos_seed_unique_names(0x5eed);
+  const int h = create(again);
+  EXPECT_STRNE(again, first);
+  EXPECT_EQ(dos_write(h, "x", 1), 1);
+  dos_close(h);
+  EXPECT_EQ(contents(first), "the user's");
+  EXPECT_EQ(contents(again), "x");
+  dos_seed_unique_names(0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "johab/fields.h"
 #include "johab/transcode.h"
+#include "pc/dos/composejamo.h"
 #include "pc/dos/errors.h"
 
 namespace {
@@ -47,23 +48,28 @@ std::string host_path_of(const Components& c) {
   return p;
 }
 
-// The host's spelling of `name` inside directory `dir`: the name itself when it exists,
-// else the first entry equal to it ignoring case, else the name as given.
+// The host's spelling of `name` inside directory `dir`: the name itself when it exists, else
+// the first entry equal to it ignoring case, else the first whose Hangul, stored decomposed,
+// composes to it (ignoring case too: the way back from the DOS form of such a name), else the
+// name as given.
 std::string host_name(const std::string& dir, const std::string& name) {
   struct stat st;
   std::string exact = (dir == "/" ? "" : dir) + "/" + name;
   if (lstat(exact.c_str(), &st) == 0) return name;
-  std::string found = name;
+  std::string found = name, composed;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       if (strcasecmp(e->d_name, name.c_str()) == 0) {
         found = e->d_name;
+        composed.clear();
         break;
       }
+      if (composed.empty() && strcasecmp(composejamo(e->d_name).c_str(), name.c_str()) == 0)
+        composed = e->d_name;
     }
     closedir(d);
   }
-  return found;
+  return composed.empty() ? found : composed;
 }
 
 // The end of the DOS name starting at p. A Johab character's second byte may be 5Ch, so the
@@ -111,10 +117,11 @@ bool is_directory(const std::string& path) {
 }
 
 // A byte no DOS name holds: a backslash, which DOS would read as a separator, or a control
-// byte (Tab, line feed), which would move the text engine's pen wherever the name is shown.
+// byte (Tab, line feed, DEL), which would move the text engine's pen or show as a glyph of its
+// own wherever the name is shown.
 bool has_no_dos_byte(const std::string& name) {
   for (const char c : name)
-    if (c == '\\' || (c >= 0 && c < 32)) return true;
+    if (c == '\\' || (c >= 0 && c < 32) || c == 0x7f) return true;
   return false;
 }
 
@@ -123,7 +130,7 @@ bool has_no_dos_byte(const std::string& name) {
 bool dos_relative_cwd(std::string* out) {
   std::string s, name;
   for (size_t i = 0; i < cwd.size(); ++i) {
-    if (has_no_dos_byte(cwd[i]) || !johab::fromutf8(cwd[i], name)) return false;
+    if (has_no_dos_byte(cwd[i]) || !johab::fromutf8(composejamo(cwd[i]), name)) return false;
     if (i) s += '\\';
     s += name;
   }

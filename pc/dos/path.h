@@ -13,8 +13,10 @@
 // DOS names are in Johab, the code page of the environment; host names are UTF-8. Each name is
 // converted on the way across: C:\게임 is the host directory <root>/게임, shown as its Johab
 // bytes. A DOS path is split a character at a time, so a Johab second byte of 5Ch is no
-// separator. A host name that is not UTF-8, holds a character Johab lacks or holds a backslash
-// has no DOS form: a current directory below it cannot be reported (as one too long for DOS).
+// separator. Hangul that a host name holds decomposed (conjoining jamo) is composed first, and
+// such a DOS name leads back to that host name. A host name that is not UTF-8, holds a
+// character Johab lacks, a backslash or a control byte (DEL included) has no DOS form: a
+// current directory below it cannot be reported (as one too long for DOS).
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -192,8 +192,34 @@ TEST_F(DosPath, KoreanHostNamesAreJohabOnTheDosSide) {
   EXPECT_EQ(dos_resolve("\\\xb5", &got), kDosErrPathNotFound) << "a first byte alone";
 }
 
+// A folder whose Hangul the host stores decomposed (게임 as conjoining jamo) is reported in the
+// Johab of the composed name, and that DOS name leads back to the same folder.
+TEST_F(DosPath, DecomposedKoreanHostNamesHaveTheJohabOfTheComposedName) {
+  const std::string game = "\u1100\u1166\u110b\u1175\u11b7";  // 게임 in conjoining jamo
+  const std::string jgame = "게임"_johab.c_str();
+  std::filesystem::create_directories(host("Qm/" + game));
+  ASSERT_EQ(chdir(host("Qm/" + game).c_str()), 0);
+  ASSERT_TRUE(dos_set_root(root.c_str()));
+  EXPECT_EQ(cwd(), "C:\\Qm\\" + jgame);
+  ASSERT_EQ(chdir("/"), 0);
+  struct Case {
+    std::string dos, host;
+  } cases[] = {
+      {"C:\\QM\\" + jgame, "/Qm/" + game},
+      {"\\qm\\" + jgame + "\\qm.cfg", "/Qm/" + game + "/qm.cfg"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    ASSERT_EQ(dos_resolve(c.dos.c_str(), &got), 0) << c.host;
+    EXPECT_EQ(got, real_root + c.host);
+  }
+  ASSERT_EQ(dos_chdir(("\\Qm\\" + jgame).c_str()), 0);
+  EXPECT_EQ(cwd(), "C:\\Qm\\" + jgame);
+}
+
 TEST_F(DosPath, HostNamesWithoutADosFormLeaveTheCurrentDirectoryUnreported) {
-  const char* names[] = {"bad\xff", "smile\xf0\x9f\x98\x80", "back\\slash", "tab\tand\nline"};
+  const char* names[] = {"bad\xff", "smile\xf0\x9f\x98\x80", "back\\slash", "tab\tand\nline",
+                         "A\177B"};
   for (const char* name : names) {
     std::filesystem::create_directories(host(std::string("Qm/") + name));
     ASSERT_EQ(chdir(host(std::string("Qm/") + name).c_str()), 0);

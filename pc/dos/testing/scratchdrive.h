@@ -8,6 +8,20 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+// The files in a host folder that a save or a replace leaves only when it fails to clean up:
+// the unique temporaries ("3fa9c01e.$$$") and the hidden copies beside a target (".qm.cfg.Ab12Cd").
+inline std::vector<std::string> leftovertemporaries(const std::string& hostdir) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(hostdir, ec)) {
+    const std::string name = e.path().filename();
+    if (name.front() == '.' || (name.size() > 4 && name.substr(name.size() - 4) == ".$$$"))
+      found.push_back(name);
+  }
+  return found;
+}
 
 class ScratchDrive {
  public:
@@ -33,6 +47,10 @@ class ScratchDrive {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   bool exists(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
+  // leftovertemporaries of a folder of the drive.
+  std::vector<std::string> temporaries(const std::string& rel = "") const {
+    return leftovertemporaries(host(rel));
+  }
 
   std::string root;
 };
