@@ -283,14 +283,17 @@ Outcome runin(const std::string& root, const std::string& cwd,
   return c.wait(std::chrono::seconds(20));
 }
 
+// Stored composed or decomposed (도움말 as conjoining jamo, as some file systems keep it).
 TEST_F(HeadlessRun, KoreanFolderNamesAreJohabInTheFieldAndInTheFile) {
-  work = root + "/게임/도움말";
-  std::filesystem::create_directories(work);
-  const Outcome o = run("\"H\" Enter \"S\"\n");  // the field starts with the current directory
-  ASSERT_EQ(o.status, 0) << o.stderrtext;
   const std::string dir = "C:\\" + johabof("게임") + "\\" + johabof("도움말") + "\\";
   ASSERT_EQ(dir.size(), 15u);
-  EXPECT_EQ(readfile(path("qm.cfg")), configfile(dir, vgadefaults()));
+  for (const std::string help : {"도움말", "\u1103\u1169\u110b\u116e\u11b7\u1106\u1161\u11af"}) {
+    work = root + "/게임/" + help;
+    std::filesystem::create_directories(work);
+    const Outcome o = run("\"H\" Enter \"S\"\n");  // the field starts with the current directory
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile(dir, vgadefaults())) << help;
+  }
 }
 
 TEST_F(HeadlessRun, AFolderNameWithoutADosFormStartsTheFieldEmpty) {
@@ -429,12 +432,17 @@ TEST_F(HeadlessRun, AQmCfgThatIsNoFileIsNeitherReadNorReplaced) {
   EXPECT_TRUE(leftovertemporaries(work).empty());
 }
 
-TEST_F(HeadlessRun, SavingNeverTouchesAnotherFileAndKeepsThePermissions) {
+TEST_F(HeadlessRun, SavingNeverTouchesAnotherFileAndKeepsThePermissionsOwnerAndGroup) {
   const std::string own = "0badf00d.$$$";  // a name of the temporaries' form
   writefile(path(own), "the user's own");
   chmod(path(own).c_str(), 0444);
   writefile(path("qm.cfg"), configfile("C:\\OLD\\", vgadefaults()));
   chmod(path("qm.cfg").c_str(), 0604);
+  // Run as root (sudo) in a user's folder, the user keeps the file.
+  const bool asroot = geteuid() == 0;
+  if (asroot) {
+    ASSERT_EQ(chown(path("qm.cfg").c_str(), 65534, 65534), 0);
+  }
   const Outcome o = run("\"H\" \"D:\\NEW\" Enter \"S\"\n");
   ASSERT_EQ(o.status, 0) << o.stderrtext;
   EXPECT_EQ(readfile(path("qm.cfg")), configfile("D:\\NEW\\", vgadefaults()));
@@ -442,6 +450,10 @@ TEST_F(HeadlessRun, SavingNeverTouchesAnotherFileAndKeepsThePermissions) {
   struct stat st;
   ASSERT_EQ(stat(path("qm.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
+  if (asroot) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
   EXPECT_EQ(leftovertemporaries(work), std::vector<std::string>{own});
 }
 

@@ -350,9 +350,37 @@ int dos_commit(int handle) {
 
 namespace {
 
+// What a replacement takes over from the file it replaces: its permission bits, and its owner
+// and group as far as the system lets them pass on (a program run as root, by sudo in a user's
+// folder, gives the new file back to that user).
+struct Attributes {
+  mode_t mode;
+  bool owned = false;  // there was a file to replace
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Sets them on an open file, the owner first: changing it clears the set-user-ID and
+// set-group-ID bits, which only make sense with the owner they were given for anyway.
+int keep_attributes(int fd, const Attributes& a) {
+  mode_t mode = a.mode;
+  struct stat now;
+  if (fstat(fd, &now) != 0) return errno;
+  if (a.owned && (now.st_uid != a.uid || now.st_gid != a.gid) && fchown(fd, a.uid, a.gid) != 0)
+    mode &= ~mode_t{S_ISUID | S_ISGID};
+  return fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+void keep_attributes(const std::string& path, const Attributes& a) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  keep_attributes(fd, a);
+  close(fd);
+}
+
 // Moves src over dst when they lie on different file systems: a copy written beside dst,
 // then renamed over it, so dst is always either the old file or the whole new one.
-int move_across_devices(const std::string& src, const std::string& dst, mode_t mode) {
+int move_across_devices(const std::string& src, const std::string& dst, const Attributes& kept) {
   std::string temp = temporary_beside(dst);
   const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return -errno;
@@ -362,7 +390,7 @@ int move_across_devices(const std::string& src, const std::string& dst, mode_t m
     close(in);
     return -err;
   }
-  int err = fchmod(out, mode) == 0 ? 0 : errno;
+  int err = keep_attributes(out, kept);
   char buffer[4096];
   for (ssize_t n; err == 0 && (n = read(in, buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
@@ -386,7 +414,7 @@ int rename_file(const char* from, const char* to, bool replace) {
   if (uint16_t err = dos_resolve(to, &dst)) return -err;
   struct stat st;
   if (lstat(src.c_str(), &st) != 0) return -kDosErrFileNotFound;
-  mode_t mode = st.st_mode & 07777;
+  Attributes kept{st.st_mode & 07777};
   if (lstat(dst.c_str(), &st) == 0) {
     if (!replace) return -kDosErrAccessDenied;
     if (uint16_t err = check_writable_target(dst)) return -err;
@@ -396,10 +424,10 @@ int rename_file(const char* from, const char* to, bool replace) {
       if (uint16_t err = check_writable_target(dst)) return -err;
       if (lstat(dst.c_str(), &st) != 0) return -kDosErrAccessDenied;
     }
-    // The replacement takes over the permissions the user gave the file it replaces.
+    // The replacement takes over the permissions, owner and group of the file it replaces.
     if (S_ISREG(st.st_mode)) {
-      mode = st.st_mode & 07777;
-      chmod(src.c_str(), mode);
+      kept = {st.st_mode & 07777, true, st.st_uid, st.st_gid};
+      keep_attributes(src, kept);
     }
   }
   return static_cast<int>(run(
@@ -408,7 +436,7 @@ int rename_file(const char* from, const char* to, bool replace) {
         if (injected) return -injected;
         if (rename(src.c_str(), dst.c_str()) == 0) return 0;
         if (errno != EXDEV) return host_result(-1);
-        return move_across_devices(src, dst, mode);
+        return move_across_devices(src, dst, kept);
       },
       -kDosErrFailOnInt24));
 }

@@ -71,7 +71,8 @@ int dos_commit(int handle);
 int dos_rename(const char* from, const char* to);
 // Like dos_rename, but replaces an existing `to` in one step, so that readers see either
 // the old or the new file and never a missing one (no DOS function does this). The new file
-// takes over the host permission bits of the one it replaces.
+// takes over the host permission bits of the one it replaces, and its owner and group where
+// the host lets them pass on (run as root); set-user-ID and set-group-ID bits only with them.
 int dos_replace(const char* from, const char* to);
 // 41h: deletes a file.
 int dos_unlink(const char* path);

@@ -472,6 +472,38 @@ TEST_F(DosFiles, ReplaceKeepsThePermissionsOfTheReplacedFile) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Run as root (sudo in a user's folder), a replacement goes back to the replaced file's owner
+// and group with its mode, set-user-ID bit included: in the same folder, and across file
+// systems (a link to /dev/shm), where a copy replaces it.
+TEST_F(DosFiles, ReplaceRunAsRootKeepsTheOwnerAndGroupOfTheReplacedFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  std::vector<std::string> targets = {host("OWN.TXT")};
+  char tmpl[] = "/dev/shm/qm-dos-XXXXXX";
+  if (std::filesystem::is_directory("/dev/shm") && mkdtemp(tmpl))
+    targets.push_back(std::string(tmpl) + "/OWN.TXT");
+  for (const std::string& target : targets) {
+    { std::ofstream(target, std::ios::binary) << "old"; }
+    ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(target.c_str(), 04750), 0);
+    if (target != host("OWN.TXT")) {
+      std::filesystem::remove(host("OWN.TXT"));
+      std::filesystem::create_symlink(target, host("OWN.TXT"));
+    }
+    const int h = dos_create("NEW.TXT", 0);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(dos_write(h, "new", 3), 3);
+    dos_close(h);
+    ASSERT_EQ(dos_replace("NEW.TXT", "OWN.TXT"), 0) << target;
+    EXPECT_EQ(e_contents(target), "new") << target;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u) << target;
+    EXPECT_EQ(st.st_gid, 4322u) << target;
+    EXPECT_EQ(st.st_mode & 07777, 04750u) << target;
+  }
+  if (targets.size() > 1) std::filesystem::remove_all(tmpl);
+}
+
 // Each place a link may lead: another folder of the same disk, and another file system
 // (/dev/shm), where the new text is copied beside the target before it is renamed.
 TEST_F(DosFiles, ReplaceKeepsALinkAndReplacesTheFileItLeadsTo) {
