@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "hangul/display.h"
 #include "hangul/drawstate.h"
@@ -69,24 +70,22 @@ void asktextinput() {
       {fieldcolumn(editcursor) * cellwidth, editrow * cellheight, 2 * cellwidth, cellheight});
 }
 
-// What the cursor cells show of the syllable being composed, and how many cells it covers.
-uint32_t shownsyllable = 0;
-std::size_t syllablecells = 0;
+// What the cursor cells show of a syllable being composed.
+std::string drawnsyllable;
 
 // Brings the cursor cells up to the syllable the input method composes now: a new one is drawn
 // at the cursor; cells that an earlier one covered and the new one does not get the field's
 // text back (right of the text, and beside the highlighted offered text, that is blank).
 void followcomposition() {
-  if (shownsyllable == hankbd_compositionchanges()) return;
-  shownsyllable = hankbd_compositionchanges();
-  const std::size_t cells = hankbd_composition().size();
-  if (syllablecells > cells) {
+  const std::string& now = hankbd_composition();
+  if (now == drawnsyllable) return;
+  if (drawnsyllable.size() > now.size()) {
     char spaces[editbufferbytes] = {};
-    std::memset(spaces, ' ', std::min<std::size_t>(syllablecells, editbufferbytes - 1));
+    std::memset(spaces, ' ', std::min<std::size_t>(drawnsyllable.size(), editbufferbytes - 1));
     hanouttextxy(fieldcolumn(editcursor), editrow, spaces);
     if (!offering) edit_redraw();
   }
-  syllablecells = cells;
+  drawnsyllable = now;
   edit_drawcursor(CURSOR_SHOWN);
 }
 
@@ -193,8 +192,7 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
   editcursor = editlength = static_cast<uint8_t>(offered);
 
   hanprintxy(column, row, editbuffer, bkcolor, fgcolor);
-  shownsyllable = hankbd_compositionchanges();
-  syllablecells = 0;
+  drawnsyllable.clear();
   offering = true;
   asktextinput();
   edit_drawcursor(CURSOR_SHOWN);
@@ -280,7 +278,7 @@ void edit_blink() {
   int16_t phase = CURSOR_SHOWN;
   uint32_t start = tickcount();
   while (!keywaiting()) {
-    if (shownsyllable != hankbd_compositionchanges()) {
+    if (drawnsyllable != hankbd_composition()) {
       followcomposition();
       phase = CURSOR_SHOWN;
       start = tickcount();

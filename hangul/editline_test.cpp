@@ -536,3 +536,43 @@ TEST_F(EditLine, ACommittedSyllableIsTypedBeforeTheKeyThatCommittedIt) {
   EXPECT_FALSE(hankbd_textinputon());
   EXPECT_EQ(hankbd_composition(), "") << "nothing composed is left for the next field";
 }
+
+// The input method often composes the next syllable and commits the one before in one go: the
+// new syllable is shown after the committed bytes, not at the cursor they are still to move.
+TEST_F(EditLine, ASyllableComposedWithACommitIsShownAfterTheCommittedText) {
+  const std::string um = "움"_johab.c_str(), m = "ㅁ"_johab.c_str();
+  auto cells = [&] {
+    std::vector<int> v;
+    for (int16_t c = column; c < column + 8; ++c) v = v + colours(c, row);
+    return v;
+  };
+  struct Case {
+    const char* offered;
+    Keys before;         // typed before the input method composes
+    std::string result;  // the text then
+  };
+  const Case cases[] = {{"", typed("ab"), "ab" + um}, {"abc", {}, um}};
+  for (const Case& c : cases) {
+    std::vector<int> expected, seen;
+    onkey = [&](size_t i) {
+      if (i == 2) expected = cells();
+    };
+    fake.clock.on_sleep = [this] { idle(); };
+    run(c.result + m, 40, {left, left, enter});
+    onkey = nullptr;
+    int ms = 0;
+    fake.clock.on_sleep = [&] {
+      ++ms;
+      if (ms == 100) hankbd_setcomposition(um);
+      if (ms == 200) {
+        hankbd_setcomposition(m);
+        for (char b : um) bios_key_press(0, static_cast<uint8_t>(b));
+      }
+      if (ms == 400) seen = cells();
+      idle();
+    };
+    run(c.offered, 40, c.before + Keys{{enter.scan, enter.ascii, 600}});
+    EXPECT_EQ(seen, expected) << c.offered;
+    EXPECT_EQ(std::string(text), c.result) << c.offered;
+  }
+}

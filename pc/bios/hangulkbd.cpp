@@ -1,12 +1,14 @@
 // The resident Hangul keyboard driver's text-input state and its one listener.
 #include "pc/bios/hangulkbd.h"
 
+#include "pc/bios/keyboard.h"
+
 namespace {
 
 bool texton = false;
 TextInputPlace cursorplace;
 std::string composing;
-uint32_t changes = 0;
+const std::string nothing;
 TextInputListener* listener = nullptr;
 
 }  // namespace
@@ -30,18 +32,13 @@ bool hankbd_textinputon() {
 }
 
 const std::string& hankbd_composition() {
-  return composing;
-}
-
-uint32_t hankbd_compositionchanges() {
-  return changes;
+  return bios_keys_waiting() ? nothing : composing;
 }
 
 void hankbd_setcomposition(std::string_view johab) {
   // A syllable that arrives after the field closed has nowhere to be shown.
   if (johab == composing || (!texton && !johab.empty())) return;
   composing.assign(johab);
-  ++changes;
 }
 
 void hankbd_setlistener(TextInputListener* l) {

@@ -30,10 +30,10 @@ void hankbd_textinput(const TextInputPlace& place);
 void hankbd_endtextinput();
 bool hankbd_textinputon();
 
-// The syllable being composed, as Johab bytes (empty when none), and a counter that steps
-// whenever it changes.
+// The syllable being composed, as Johab bytes (empty when none). It stands after the keys
+// already delivered: while keys wait in the BIOS keyboard buffer (the text the input method
+// committed just before it, say) it is not shown, so that it never stands ahead of them.
 const std::string& hankbd_composition();
-uint32_t hankbd_compositionchanges();
 
 // Front-end side: what the input method now composes (Johab bytes; empty when it stopped).
 void hankbd_setcomposition(std::string_view johab);

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "pc/bios/keyboard.h"
+#include "pc/cpu.h"
+#include "pc/machine.h"
+
 namespace {
 
 struct Recorder : TextInputListener {
@@ -37,16 +41,19 @@ TEST_F(HangulKeyboardDriver, TheListenerHearsOnMovesAndOffOnce) {
   EXPECT_FALSE(recorder.calls[2].first);
 }
 
-TEST_F(HangulKeyboardDriver, ASyllableIsHeldOnlyWhileTextInputIsOn) {
+TEST_F(HangulKeyboardDriver, ASyllableIsHeldOnlyWhileTextInputIsOnAndShownAfterTheKeys) {
+  machine_reset();
   hankbd_setcomposition("\x88\x61");
   EXPECT_EQ(hankbd_composition(), "") << "no field waits for text";
   hankbd_textinput({});
-  const uint32_t before = hankbd_compositionchanges();
   hankbd_setcomposition("\x88\x61");
   EXPECT_EQ(hankbd_composition(), "\x88\x61");
-  EXPECT_EQ(hankbd_compositionchanges(), before + 1);
-  hankbd_setcomposition("\x88\x61");
-  EXPECT_EQ(hankbd_compositionchanges(), before + 1) << "the same syllable again is no change";
+  bios_key_press(0, 0x88);
+  EXPECT_EQ(hankbd_composition(), "") << "not ahead of a key still waiting";
+  Regs r;
+  r.ax = 0;
+  intcall(0x16, r);
+  EXPECT_EQ(hankbd_composition(), "\x88\x61");
   hankbd_endtextinput();
   EXPECT_EQ(hankbd_composition(), "") << "closing the field drops it";
 }
