@@ -1,7 +1,5 @@
 #pragma once
-// Which code a source's text is written in. Johab's Korean bytes are practically never
-// valid UTF-8, so a text that is valid UTF-8 throughout and holds Hangul written in it is
-// UTF-8, and so is a text that begins with a UTF-8 byte-order mark; any other is Johab.
+// What UTF-8 detection looks for: the byte-order mark, and Hangul (see detect.h).
 
 #include <string_view>
 
@@ -20,7 +18,3 @@ inline bool ishangul(char32_t c) {
   return (c >= johab::firstsyllable && c <= johab::lastsyllable) ||
          (c >= johab::firstjamo && c <= LAST_OLD_JAMO);
 }
-
-// Whether a Hangul syllable or jamo written in UTF-8 comes before anything that is no
-// UTF-8. Whether the rest is UTF-8 too is then seen when the text is converted.
-bool hangulahead(std::string_view text);

@@ -81,6 +81,25 @@ bool hastwobyte(const unsigned char* text, std::size_t length) {
 
 }  // namespace
 
+const unsigned char* conversionerrorat(int code) {
+  return code == DUPLICATE_LINE_NUMBER ? duplicatenumber : tokenstart;
+}
+
+TextPosition textposition(const unsigned char* at) {
+  TextPosition position{1, 1};
+  for (const unsigned char* p = sourcetext; p < at;) {
+    if (*p == '\r' || *p == '\n') {
+      p += p[0] == '\r' && p[1] == '\n' ? 2 : 1;
+      ++position.line;
+      position.column = 1;
+      continue;
+    }
+    p += startstwobyte(p) ? 2 : 1;
+    ++position.column;
+  }
+  return position;
+}
+
 void prepareconverter() {
   if (tokenbuf == nullptr) tokenbuf = static_cast<unsigned char*>(allocate(TOKENBUF_SIZE));
   if (namebuf == nullptr) namebuf = static_cast<char*>(allocate(NAMEBUF_SIZE));

@@ -19,7 +19,21 @@ void prepareconverter();
 int convertsource();
 
 // Returns DUPLICATE_LINE_NUMBER when a line number occurs twice, else NO_CONVERSION_ERROR.
+// A duplicate is left in duplicatenumber, the line number's first use in firstnumber.
 int checklinenumbers();
+extern const unsigned char* duplicatenumber;
+extern const unsigned char* firstnumber;
+
+// Where in the text the last conversion error lies: the duplicate line number, or the
+// opening quote of the faulty string literal.
+const unsigned char* conversionerrorat(int code);
+
+// The line and column of a place in the text, lines counted as a text editor counts them
+// (CR LF, a lone CR and a lone LF each end one), columns in characters from 1.
+struct TextPosition {
+  std::size_t line, column;
+};
+TextPosition textposition(const unsigned char* at);
 
 void convertcommand();
 void convertname();

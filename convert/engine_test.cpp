@@ -178,7 +178,12 @@ TEST(Convert, ErrorsStopTheRunKeepingWhatWasWritten) {
       {"10 A\r", CONVERTED, "10 A\r"},
       {std::string("10 인쇄 가; \"열린\r\n20 끝"_johab), STRING_OPEN_AT_CR, "10 print Ga;"},
       {"10 PRINT \"abc", STRING_OPEN_AT_END, "10 print"},
-      {"10 PRINT \"a\nbc", STRING_OPEN_AT_END, "10 print"},
+      {"10 PRINT \"a\nbc", STRING_OPEN_AT_CR, "10 print"},
+      {"10 PRINT \"a\n20 END\n", STRING_OPEN_AT_CR, "10 print"},
+      // A lone CR ends a line, and the next starts right after it.
+      {"10 A\r20 B\r30 C\r", CONVERTED, "10 A\r20 B\r30 C\r"},
+      {"10 A\r20 B\r10 C\r", DUPLICATE_LINE_NUMBER, ""},
+      {"1 A\r\r1 B", DUPLICATE_LINE_NUMBER, ""},
       {"? " + literal511, CONVERTED, "print " + literal511},
       {"? " + literal512, STRING_TOO_LONG, "print"},
   };

@@ -11,10 +11,10 @@ void fail(const char* message) {
   std::exit(FAIL_STATUS);
 }
 
-void converror(int code) {
-  char message[64];
-  std::snprintf(message, sizeof message, "Conversion error! - error code %d (%x)\n\n", code, code);
-  fail(message);
+void converror(int code, const char* where) {
+  abandonoutput();
+  std::fprintf(stderr, "Conversion error! - error code %d (%x)%s\n\n", code, code, where);
+  std::exit(FAIL_STATUS);
 }
 
 void* allocate(std::size_t size) {

@@ -10,8 +10,9 @@ inline constexpr int MEMORY_STATUS = 1;
 // Prints the message as it stands (no newline added) and exits with status 255.
 [[noreturn]] void fail(const char* message);
 
-// Exits with status 255 after "Conversion error! - error code %d (%x)\n\n".
-[[noreturn]] void converror(int code);
+// Exits with status 255 after "Conversion error! - error code %d (%x)\n\n", with `where`
+// (": FILE, line L, column C: what") before the two newlines.
+[[noreturn]] void converror(int code, const char* where = "");
 
 // A zero-filled block; when memory is short the program ends with status 1.
 void* allocate(std::size_t size);

@@ -12,13 +12,6 @@ std::string directoryof(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-std::string reportname(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return name;
-}
-
 namespace {
 
 char lowered(char c) {

@@ -10,9 +10,6 @@ std::string withdefaultextension(std::string name);
 // The directory part of a name, up to and including its last "/"; empty when it has none.
 std::string directoryof(const std::string& name);
 
-// The name as the report shows it: letters a-z in capitals.
-std::string reportname(std::string name);
-
 // For a name that does not exist: the one entry of its directory whose name matches it
 // when ASCII case is ignored, as old file names were. Empty when none or several match.
 std::string matchignoringcase(const std::string& name);

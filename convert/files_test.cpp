@@ -70,7 +70,7 @@ TEST_F(Files, DevicesAreWrittenAsNamed) {
   const Outcome null = run({"prog", "/dev/null"});
   EXPECT_EQ(null.status, 0) << null.err;
   EXPECT_FALSE(exists("/dev/null.BAS"));
-  EXPECT_NE(null.err.find(":       /DEV/NULL\n"), std::string::npos);
+  EXPECT_NE(null.err.find(":       /dev/null\n"), std::string::npos);
 
   const Outcome out = run({"prog", "/dev/stdout"});
   EXPECT_EQ(out.status, 0);
@@ -220,7 +220,9 @@ TEST_F(Files, DuplicateLineNumbersInLfLinesAreRefused) {
   write("prog.bas", "10 인쇄 A\n20 B\r\n20 C\n");
   const Outcome r = run({"prog"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err, banner + "Conversion error! - error code 6 (6)\n\n");
+  EXPECT_EQ(r.err, banner +
+                       "Conversion error! - error code 6 (6): prog.BAS, line 3, column 1: line "
+                       "number 20 was first used in line 2\n\n");
   EXPECT_EQ(r.out, "");
 }
 

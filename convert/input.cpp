@@ -6,16 +6,35 @@
 
 #include "convert/encoding.h"
 #include "convert/fatal.h"
+#include "johab/cp949.h"
 
 InputForm inputform;
 johab::Failure inputfailure;
 
 namespace {
 
-char* johabbytes;  // SOURCE_FILE_MAX bytes: a UTF-8 text's Johab form is never longer
+// A UTF-8 or CP949 text's Johab form, never longer than the text; grown as texts need.
+char* johabbytes;
+std::size_t johabcapacity;
 
 std::size_t fitting(std::size_t length) {
   return length < SOURCE_SIZE ? length : SOURCE_SIZE;
+}
+
+SourceCode codeof(TextEncoding encoding, std::string_view text, Detection* found) {
+  *found = {CODE_JOHAB, false, 0};
+  switch (encoding) {
+    case ENCODING_JOHAB:
+      return CODE_JOHAB;
+    case ENCODING_UTF8:
+      return CODE_UTF8;
+    case ENCODING_CP949:
+      return CODE_CP949;
+    case ENCODING_DETECTED:
+      break;
+  }
+  *found = detectcode(text);
+  return found->code;
 }
 
 // The file's `count` bytes are in sourcetext; the text is made there, in Johab.
@@ -28,29 +47,32 @@ SourceResult takefile(std::size_t count, TextEncoding encoding) {
           ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - sourcetext)
           : count;
   std::string_view text(reinterpret_cast<const char*>(sourcetext), length);
-  // Detection takes a text for UTF-8 once Hangul in UTF-8 has come; the conversion to
-  // Johab, which reads it all, then shows whether it is UTF-8 throughout.
-  const bool tentative = encoding == ENCODING_DETECTED && !startswithbom(text);
-  if (tentative && !hangulahead(text)) encoding = ENCODING_JOHAB;
-  if (encoding == ENCODING_JOHAB) return takesource(fitting(length));
+  Detection found;
+  inputform.code = codeof(encoding, text, &found);
+  inputform.utf8 = inputform.code == CODE_UTF8;
+  if (inputform.code == CODE_JOHAB) return takesource(fitting(length));
 
-  inputform.utf8 = true;
   if (length > SOURCE_FILE_MAX || std::memchr(sourcetext, 0, length) != nullptr)
     return takesource(fitting(length));
-  inputform.bom = startswithbom(text);
-  if (inputform.bom) text.remove_prefix(UTF8_BOM.size());
-  if (johabbytes == nullptr) {
-    johabbytes = static_cast<char*>(std::malloc(SOURCE_FILE_MAX));
+  if (inputform.utf8) {
+    inputform.bom = startswithbom(text);
+    if (inputform.bom) text.remove_prefix(UTF8_BOM.size());
+  }
+  if (found.brokenutf8) {
+    inputfailure = johab::utf8failureat(text, found.broken, johab::FailureKind::invalidutf8);
+    takesource(0);
+    return SOURCE_BROKEN_UTF8;
+  }
+  if (johabcapacity < text.size()) {
+    std::free(johabbytes);
+    johabbytes = static_cast<char*>(std::malloc(text.size()));
     if (johabbytes == nullptr) fail("Not enough memory...\n\n");
+    johabcapacity = text.size();
   }
   std::size_t converted = 0;
-  if (!johab::fromutf8(text, johabbytes, &converted, &inputfailure)) {
-    if (tentative &&
-        (inputfailure.kind == johab::FailureKind::invalidutf8 || !johab::isvalidutf8(text))) {
-      inputform = {};
-      inputfailure = {};
-      return takesource(fitting(length));
-    }
+  const bool taken = inputform.utf8 ? johab::fromutf8(text, johabbytes, &converted, &inputfailure)
+                                    : johab::fromcp949(text, johabbytes, &converted, &inputfailure);
+  if (!taken) {
     takesource(0);
     return SOURCE_NOT_CONVERTIBLE;
   }
@@ -65,8 +87,8 @@ SourceResult takefile(std::size_t count, TextEncoding encoding) {
 }  // namespace
 
 SourceResult takeinput(const void* bytes, std::size_t count, TextEncoding encoding) {
-  allocatesource();
   if (count > SOURCE_FILE_MAX + 1) count = SOURCE_FILE_MAX + 1;
+  reservesource(count);
   if (count > 0) std::memcpy(sourcetext, bytes, count);
   return takefile(count, encoding);
 }

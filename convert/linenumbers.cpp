@@ -88,7 +88,26 @@ bool isdigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
+// The line start that first holds the same number as `digits`: the lines are walked again,
+// which only a failing run does.
+const unsigned char* firstuse(const unsigned char* digits, std::size_t n) {
+  const unsigned char* p = sourcetext;
+  const unsigned char* end = sourcetext + sourcelength;
+  while (p != nullptr && p < digits) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const unsigned char* q = p;
+    while (isdigit(*q)) ++q;
+    if (static_cast<std::size_t>(q - p) == n && std::memcmp(p, digits, n) == 0) return p;
+    p = nextlineend(q, end);
+    if (p != nullptr) p += p[0] == '\r' && p[1] == '\n' ? 2 : 1;
+  }
+  return digits;
+}
+
 }  // namespace
+
+const unsigned char* duplicatenumber;
+const unsigned char* firstnumber;
 
 int checklinenumbers() {
   if (linelist == nullptr) {
@@ -111,13 +130,16 @@ int checklinenumbers() {
       for (; isdigit(*q); ++q) {
         if (q - p < static_cast<std::ptrdiff_t>(BITMAP_DIGITS)) value = value * 10 + (*q - '0');
       }
-      if (!recordlinenumber(p, static_cast<std::size_t>(q - p), value))
+      if (!recordlinenumber(p, static_cast<std::size_t>(q - p), value)) {
+        duplicatenumber = p;
+        firstnumber = firstuse(p, static_cast<std::size_t>(q - p));
         return DUPLICATE_LINE_NUMBER;
+      }
       p = q;
     }
     p = nextlineend(p, end);
     if (p == nullptr || p[1] == 0) return NO_CONVERSION_ERROR;
-    // The byte after a CR is passed with it (the LF of CR LF); a LF alone ends its line.
-    p += *p == '\r' ? 2 : 1;
+    // The next line starts after the whole line end: CR LF, a lone CR or a lone LF.
+    p += p[0] == '\r' && p[1] == '\n' ? 2 : 1;
   }
 }

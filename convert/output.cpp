@@ -15,6 +15,7 @@
 #include "convert/encoding.h"
 #include "convert/filenames.h"
 #include "convert/replacement.h"
+#include "johab/cp949.h"
 #include "johab/transcode.h"
 
 OutputBuffer output;
@@ -24,12 +25,12 @@ namespace {
 
 bool replacingfile;  // outhandle is the temporary file that becomes OutFile
 
-bool utf8output;
+SourceCode outputcode = CODE_JOHAB;
 bool bompending;  // the byte-order mark goes out with the first bytes
 // A two-byte character cut by the end of a flushed buffer waits here for its second byte.
 bool carrying;
 char carried;
-std::string utf8text;
+std::string encoded;
 
 bool writetohandle(const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
@@ -66,25 +67,28 @@ bool passbom() {
   return pass(UTF8_BOM.data(), UTF8_BOM.size());
 }
 
-// Turns Johab into UTF-8 and passes it on. A two-byte character cut by the end of the
-// bytes waits for the rest.
+// Turns Johab into the output's code and passes it on. A two-byte character cut by the end
+// of the bytes waits for the rest.
 bool passjohab(std::string_view johabtext) {
   johab::Failure failure;
-  if (!johab::toutf8(johabtext, utf8text, &failure)) {
-    // The conversion only writes characters of the source or of the keyword table.
+  const bool converted = outputcode == CODE_UTF8 ? johab::toutf8(johabtext, encoded, &failure)
+                                                 : johab::tocp949(johabtext, encoded, &failure);
+  if (!converted) {
+    // The conversion only writes characters of the source, which were checked, or of the
+    // keyword table.
     if (failure.kind != johab::FailureKind::incompletejohab) return refuse(EILSEQ);
     carrying = true;
     carried = johabtext.back();
   }
-  if (utf8text.empty()) return true;
-  return passbom() && pass(utf8text.data(), utf8text.size());
+  if (encoded.empty()) return true;
+  return passbom() && pass(encoded.data(), encoded.size());
 }
 
 // A flushed buffer goes on in slices that end after a LF, which no two-byte character
-// holds, so the UTF-8 of a slice needs little fresh memory.
+// holds, so the encoding of a slice needs little fresh memory.
 constexpr std::size_t UTF8_SLICE = 16384;
 
-bool passutf8(const unsigned char* bytes, std::size_t count) {
+bool passencoded(const unsigned char* bytes, std::size_t count) {
   std::string_view rest(reinterpret_cast<const char*>(bytes), count);
   if (carrying && !rest.empty()) {
     const char pair[2] = {carried, rest[0]};
@@ -106,12 +110,12 @@ bool passutf8(const unsigned char* bytes, std::size_t count) {
 bool deliver(const unsigned char* bytes, std::size_t count) {
   if (output.failed) return false;
   if (output.sink == nullptr) return true;
-  return utf8output ? passutf8(bytes, count) : pass(bytes, count);
+  return outputcode != CODE_JOHAB ? passencoded(bytes, count) : pass(bytes, count);
 }
 
 // What a complete UTF-8 output still lacks: the byte-order mark of an empty text.
-bool finishutf8() {
-  if (!utf8output || output.failed) return !output.failed;
+bool finishencoded() {
+  if (outputcode == CODE_JOHAB || output.failed) return !output.failed;
   if (carrying) return refuse(EILSEQ);
   return passbom();
 }
@@ -161,13 +165,18 @@ void useoutputsink(OutputSink sink) {
   output.sink = sink;
   output.failed = false;
   output.error = 0;
-  utf8output = bompending = carrying = false;
+  outputcode = CODE_JOHAB;
+  bompending = carrying = false;
+}
+
+void useoutputcode(SourceCode code, bool bom) {
+  outputcode = code;
+  bompending = bom && code == CODE_UTF8;
+  carrying = false;
 }
 
 void useutf8output(bool bom) {
-  utf8output = true;
-  bompending = bom;
-  carrying = false;
+  useoutputcode(CODE_UTF8, bom);
 }
 
 void openstdoutput() {
@@ -242,13 +251,13 @@ OutFileResult openoutfile(const std::string& name) {
 }
 
 CloseResult closeoutput() {
-  const bool written = flushout() && finishutf8();
+  const bool written = flushout() && finishencoded();
   // With standard output closed, the temporary file may have been given its descriptor.
   if (outhandle < 0 || (outhandle == STDOUT_FILENO && !replacingfile))
     return written ? OUTPUT_CLOSED : OUTPUT_WRITE_FAILED;
   if (!written) return OUTPUT_WRITE_FAILED;
   // fsync also reports a full disk that the writes themselves did not see.
-  if (replacingfile && ::fsync(outhandle) != 0) {
+  if (replacingfile && (::fsync(outhandle) != 0 || !settlereplacement(outhandle))) {
     output.error = errno;
     return OUTPUT_WRITE_FAILED;
   }

@@ -2,12 +2,13 @@
 // The converted text goes through one buffer to a sink: standard output, OutFile, or, in
 // tests and benchmarks, memory. OutFile is written as a temporary file beside it and
 // renamed over it only when the conversion is complete. The conversion writes Johab; for
-// a UTF-8 source the buffer is turned back into UTF-8 on its way to the sink.
+// output in UTF-8 or CP949 the buffer is turned into that code on its way to the sink.
 
 #include <cstddef>
 #include <string>
 
 #include "convert/bytes.h"
+#include "convert/detect.h"
 
 // Takes flushed bytes; false when they could not be written.
 using OutputSink = bool (*)(const unsigned char* bytes, std::size_t count);
@@ -43,8 +44,9 @@ bool flushout();
 // Starts a run with the given sink and an empty buffer, written as it comes (Johab).
 void useoutputsink(OutputSink sink);
 
-// From now on the sink gets UTF-8: a UTF-8 byte-order mark first when `bom` is set, then
-// the Johab written to the buffer, turned into UTF-8.
+// From now on the sink gets the Johab written to the buffer in `code`, after a UTF-8
+// byte-order mark when `bom` is set and the code is UTF-8.
+void useoutputcode(SourceCode code, bool bom);
 void useutf8output(bool bom);
 
 // Output to standard output.

@@ -1,12 +1,16 @@
 #include "convert/qmcnv.h"
 
 #include <fcntl.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "convert/engine.h"
 #include "convert/fatal.h"
@@ -16,175 +20,342 @@
 #include "convert/replacement.h"
 #include "convert/settings.h"
 #include "convert/source.h"
+#include "convert/terminal.h"
+#include "i18n/i18n.h"
+#include "johab/cp949.h"
 
 namespace {
 
-void put(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
+bool quiet;  // -q: no banner and no report on success
+
+void put(std::string_view text, FILE* to = stderr) {
+  std::fwrite(text.data(), 1, text.size(), to);
+}
+
+void puttranslated(std::string_view text, FILE* to = stderr) {
+  put(_(std::string(text).c_str()), to);
 }
 
 [[noreturn]] void failwith(const std::string& message) {
   fail(message.c_str());
 }
 
-std::string witherror(const std::string& message, int error) {
-  return message + " (" + std::strerror(error) + ")\n";
+// A message's own text, then the file's name, then the system's reason.
+std::string witherror(const char* message, const std::string& name, int error) {
+  return std::string(_(message)) + name + " (" + std::strerror(error) + ")\n";
 }
 
-// Only the second character of an option counts; upper case acts as lower case.
-void takeoption(const char* argument) {
-  char c = argument[1];
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  switch (c) {
-    case 'c':
-      commandsonly = true;
-      break;
-    case 'e':
-      direction = ENGLISH_TO_KOREAN;
-      break;
-    case 'k':
-      direction = KOREAN_TO_ENGLISH;
-      break;
-    case 'v':
-      variablesonly = true;
-      break;
-    case 'j':
-      textencoding = ENCODING_JOHAB;
-      break;
-    case 'u':
-      textencoding = ENCODING_UTF8;
-      break;
-    case 'h':
-      showusage(false);
-    default:
-      break;
+void showbanner() {
+  if (!quiet) puttranslated(BANNER);
+}
+
+[[noreturn]] void showusage(bool banner) {
+  if (banner) puttranslated(BANNER);
+  puttranslated(USAGE);
+  std::exit(0);
+}
+
+// --help and --version write to standard output; one that cannot be written is no success.
+[[noreturn]] void writeandexit(const std::string& text, const char* what) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, _("qmcnv: cannot write the %s: %s\n"), what, std::strerror(errno));
+    std::exit(FAIL_STATUS);
   }
+  std::exit(0);
+}
+
+[[noreturn]] void usageerror(const std::string& message) {
+  put(message);
+  std::fprintf(stderr, _("Try 'qmcnv --help' for more information.\n"));
+  std::exit(FAIL_STATUS);
+}
+
+bool isstdio(const std::string& name) {
+  return name == "-";
+}
+
+// The console as the report names it, for standard input and output alike.
+std::string reportname(const std::string& name) {
+  return name.empty() || isstdio(name) ? std::string("CON:") : name;
 }
 
 int openinfile(const std::string& infile) {
+  if (isstdio(infile)) return STDIN_FILENO;
   int handle = ::open(infile.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0 && errno == ENOENT) {
     const std::string match = matchignoringcase(infile);
     if (!match.empty()) handle = ::open(match.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) errno = ENOENT;
   }
   return handle;
 }
 
+// A UTF-8 or CP949 text's limit counts its Johab bytes.
+std::string sourcedescription() {
+  return inputform.code == CODE_JOHAB ? "" : _(" in Johab");
+}
+
 void readinfile(const std::string& infile) {
   const int handle = openinfile(infile);
-  if (handle < 0) failwith("File open error: " + infile + "\n");
+  if (handle < 0) failwith(witherror("File open error: ", infile, errno));
   const SourceResult result = readinput(handle, textencoding);
   const int error = errno;
-  ::close(handle);
+  if (handle != STDIN_FILENO) ::close(handle);
   switch (result) {
     case SOURCE_TAKEN:
       return;
     case SOURCE_READ_FAILED:
-      failwith(witherror("File read error: " + infile, error));
+      failwith(witherror("File read error: ", infile, error));
     case SOURCE_TOO_LONG:
-      failwith("File too long: " + infile + " holds more than " + std::to_string(SOURCE_TEXT_MAX) +
-               " bytes of text" + (inputform.utf8 ? " in Johab\n" : "\n"));
+      failwith(_("File too long: ") + infile + _(" holds more than ") +
+               std::to_string(SOURCE_TEXT_MAX) + _(" bytes of text") + sourcedescription() + "\n");
     case SOURCE_NOT_CONVERTIBLE:
-      failwith("File conversion error: " + infile + ": " + johab::describe(inputfailure) + "\n");
+      failwith(_("File conversion error: ") + infile + ": " + johab::describe(inputfailure) + "\n");
+    case SOURCE_BROKEN_UTF8:
+      failwith(_("File conversion error: ") + infile + ": " + johab::describe(inputfailure) +
+               _("; -j reads the file as Johab") + "\n");
     case SOURCE_HAS_ZERO:
-      failwith("File holds a zero byte: " + infile + " is no BASIC text\n");
+      failwith(_("File holds a zero byte: ") + infile + _(" is no BASIC text") + "\n");
   }
 }
 
-// A device, FIFO or socket is taken as named; any other name without a "." in its last
-// part gets ".BAS".
-std::string filename(const std::string& name) {
-  return isspecialfile(name) ? name : withdefaultextension(name);
-}
-
-bool asksversion(int argc, char** argv) {
-  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) return true;
+// Standard output on a terminal shows the text in the terminal's code. The text is checked
+// first, so that a character the terminal's code cannot hold is refused with its place.
+void choosestdoutcode(const std::string& infile) {
+  SourceCode code = inputform.code;
+  if (::isatty(STDOUT_FILENO)) code = terminalcode(i18n::codeset(), inputform.code);
+  if (code != inputform.code && inputform.code == CODE_JOHAB) {
+    const std::string_view text(reinterpret_cast<const char*>(sourcetext), sourcelength);
+    std::string ignored;
+    johab::Failure failure;
+    const bool fits = code == CODE_UTF8 ? johab::toutf8(text, ignored, &failure)
+                                        : johab::tocp949(text, ignored, &failure);
+    if (!fits)
+      failwith(_("File conversion error: ") + infile + ": " + johab::describe(failure) + "\n");
   }
-  return false;
+  useoutputcode(code, inputform.bom);
 }
 
-std::string targetname(const std::string& outfile) {
-  return outfile.empty() ? std::string("standard output") : outfile;
+void openoutput(const std::string& infile, const std::string& outfile) {
+  if (outfile.empty() || isstdio(outfile)) {
+    openstdoutput();
+    choosestdoutcode(infile);
+    return;
+  }
+  struct stat st;
+  if (outfile.back() == '/' || (::stat(outfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    failwith(witherror("File creation error: ", outfile, EISDIR));
+  switch (openoutfile(outfile)) {
+    case OUTFILE_OPEN:
+      break;
+    case OUTFILE_DANGLING_LINK:
+      failwith(_("File creation error: ") + outfile + _(" (dangling symbolic link)") + "\n");
+    case OUTFILE_FAILED:
+      failwith(witherror("File creation error: ", outfile, errno));
+  }
+  useoutputcode(inputform.code, inputform.bom);
+}
+
+void printreport(const std::string& infile, const std::string& outfile) {
+  if (quiet) return;
+  const std::string source = reportname(infile);
+  const std::string target = reportname(outfile);
+  std::fprintf(stderr, "%s", _("\n\n\t\t\tConversion Report\n"));
+  std::fprintf(stderr, "%s", _("\t\t\t-----------------\n\n"));
+  std::fprintf(stderr, "\t%-35s: %15s\n", _("Source File"), source.c_str());
+  std::fprintf(stderr, "\t%-35s: %15s\n", _("Target File"), target.c_str());
+  std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Command(s)"), commandcount);
+  std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Variable(s)"), variablecount);
+  std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Token(s)"), tokencount);
+  std::fprintf(stderr, "%s", _("\n\n\tConversion Completed.\n"));
+}
+
+// ": FILE, line L, column C: what", for a conversion error.
+std::string errorplace(int code, const std::string& infile) {
+  const TextPosition at = textposition(conversionerrorat(code));
+  std::string where = ": " + reportname(infile) + _(", line ") + std::to_string(at.line) +
+                      _(", column ") + std::to_string(at.column) + ": ";
+  switch (code) {
+    case STRING_OPEN_AT_END:
+      return where + _("the string has no closing quote before the end of the text");
+    case STRING_OPEN_AT_CR:
+      return where + _("the string has no closing quote before the end of its line");
+    case STRING_TOO_LONG:
+      return where + _("the string holds ") + std::to_string(STRING_LIMIT) + _(" bytes or more");
+    case DUPLICATE_LINE_NUMBER: {
+      const std::string number(
+          reinterpret_cast<const char*>(duplicatenumber),
+          std::strspn(reinterpret_cast<const char*>(duplicatenumber), "0123456789"));
+      return where + _("line number ") + number + _(" was first used in line ") +
+             std::to_string(textposition(firstnumber).line);
+    }
+  }
+  return where;
+}
+
+// One conversion from InFile to OutFile (empty: standard output); returns the status.
+int convertfile(const std::string& infile, const std::string& outfile) {
+  allocatesource();
+  prepareconverter();
+  readinfile(infile);
+  openoutput(infile, outfile);
+  const int result = convertsource();
+  if (result == OUTPUT_WRITE_ERROR) {
+    failwith(
+        witherror("File write error: ",
+                  outfile.empty() || isstdio(outfile) ? std::string(_("standard output")) : outfile,
+                  output.error));
+  }
+  if (result == OUTPUT_REPLACE_ERROR)
+    failwith(witherror("File creation error: ", outfile, output.error));
+  if (result != CONVERTED) converror(result, errorplace(result, infile).c_str());
+  printreport(infile, outfile);
+  return 0;
+}
+
+// Each file of -i is converted in a process of its own, so that a failure ends that file's
+// conversion only; the status is the worst of them.
+int convertinplace(const std::vector<std::string>& names) {
+  int worst = 0;
+  for (const std::string& name : names) {
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+      std::fprintf(stderr, "%s", witherror("File conversion error: ", name, errno).c_str());
+      worst = FAIL_STATUS;
+      continue;
+    }
+    if (child == 0) {
+      if (isstdio(name))
+        failwith(_("File open error: -: standard input cannot be converted in place\n"));
+      const std::string file = resolvename(name);
+      std::exit(convertfile(file, file));
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : FAIL_STATUS;
+    // 255 (a file or conversion error) is worse than 1 (out of memory), which is worse than 0.
+    if (code == FAIL_STATUS || (code != 0 && worst == 0)) worst = code;
+  }
+  return worst;
+}
+
+// A descriptor 0, 1 or 2 that is closed gets /dev/null, so that no file opened later takes
+// its number and receives what was meant for standard input, output or error.
+void openclosedstandarddescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+enum LongOnly { HELP_OPTION = 256, VERSION_OPTION };
+
+constexpr option LONG_OPTIONS[] = {
+    {"commands", no_argument, nullptr, 'c'},
+    {"english", no_argument, nullptr, 'e'},
+    {"help", no_argument, nullptr, HELP_OPTION},
+    {"in-place", no_argument, nullptr, 'i'},
+    {"johab", no_argument, nullptr, 'j'},
+    {"korean", no_argument, nullptr, 'k'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"utf8", no_argument, nullptr, 'u'},
+    {"variables", no_argument, nullptr, 'v'},
+    {"cp949", no_argument, nullptr, 'w'},
+    {"version", no_argument, nullptr, VERSION_OPTION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": options stand before the names, so a word after InFile is a name (-e as OutFile
+// writes -e.BAS). Capitals act as the small letters.
+constexpr char SHORT_OPTIONS[] = "+cehijkquvwCEHIJKQUVW";
+
+// Takes the options; returns whether -i was given.
+bool takeoptions(int argc, char** argv) {
+  bool inplace = false;
+  for (int c; (c = ::getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1;) {
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    switch (c) {
+      case 'c':
+        commandsonly = true;
+        break;
+      case 'e':
+        direction = ENGLISH_TO_KOREAN;
+        break;
+      case 'k':
+        direction = KOREAN_TO_ENGLISH;
+        break;
+      case 'v':
+        variablesonly = true;
+        break;
+      case 'j':
+        textencoding = ENCODING_JOHAB;
+        break;
+      case 'u':
+        textencoding = ENCODING_UTF8;
+        break;
+      case 'w':
+        textencoding = ENCODING_CP949;
+        break;
+      case 'i':
+        inplace = true;
+        break;
+      case 'q':
+        quiet = true;
+        break;
+      case 'h':
+        showusage(true);
+      case HELP_OPTION:
+        writeandexit(std::string(_(BANNER.data())) + _(USAGE.data()) + _(LONG_USAGE.data()),
+                     "help");
+      case VERSION_OPTION:
+        writeandexit(std::string(VERSION), "version");
+      default:  // getopt_long has named the option
+        usageerror("");
+    }
+  }
+  return inplace;
 }
 
 }  // namespace
 
-void showbanner() {
-  put(BANNER);
-}
-
-void showusage(bool banner) {
-  if (banner) showbanner();
-  put(USAGE);
-  std::exit(0);
-}
-
-void openfiles(std::string& infile, std::string& outfile) {
-  allocatesource();
-  prepareconverter();
-  infile = filename(infile);
-  readinfile(infile);
-  if (outfile.empty()) {
-    openstdoutput();
-  } else {
-    outfile = filename(outfile);
-    switch (openoutfile(outfile)) {
-      case OUTFILE_OPEN:
-        break;
-      case OUTFILE_DANGLING_LINK:
-        failwith("File creation error: " + outfile + " (dangling symbolic link)\n");
-      case OUTFILE_FAILED:
-        failwith("File creation error: " + outfile + "\n");
-    }
-  }
-  if (inputform.utf8) useutf8output(inputform.bom);
-}
-
-void printreport(const std::string& infile, const std::string& outfile) {
-  const std::string source = reportname(infile);
-  const std::string target = outfile.empty() ? std::string("CON:") : reportname(outfile);
-  std::fprintf(stderr, "\n\n\t\t\tConversion Report\n");
-  std::fprintf(stderr, "\t\t\t-----------------\n\n");
-  std::fprintf(stderr, "\t%-35s: %15s\n", "Source File", source.c_str());
-  std::fprintf(stderr, "\t%-35s: %15s\n", "Target File", target.c_str());
-  std::fprintf(stderr, "\t%-35s: %15d\n", "Number of Command(s)", commandcount);
-  std::fprintf(stderr, "\t%-35s: %15d\n", "Number of Variable(s)", variablecount);
-  std::fprintf(stderr, "\t%-35s: %15d\n", "Number of Token(s)", tokencount);
-  std::fprintf(stderr, "\n\n\tConversion Completed.\n");
+std::string resolvename(const std::string& name) {
+  if (isstdio(name) || name.empty() || name.back() == '/' || isspecialfile(name)) return name;
+  const std::string withbas = withdefaultextension(name);
+  if (withbas == name) return name;
+  struct stat st;
+  if (::stat(withbas.c_str(), &st) != 0 && errno == ENOENT && ::stat(name.c_str(), &st) == 0)
+    return name;
+  return withbas;
 }
 
 int qmcnvmain(int argc, char** argv) {
+  openclosedstandarddescriptors();
+  i18n::setup();
   // A closed pipe is reported as a failed write, not ended silently by the signal; a
   // signal that ends the program removes an unfinished OutFile first.
   installreplacementcleanup();
   if (argc <= 1) showusage(true);
-  if (asksversion(argc, argv)) {
-    // A version that cannot be written (a full disk, a closed pipe) is no success.
-    if (std::fwrite(VERSION.data(), 1, VERSION.size(), stdout) != VERSION.size() ||
-        std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "qmcnv: cannot write the version: %s\n", std::strerror(errno));
-      return FAIL_STATUS;
-    }
-    return 0;
-  }
+  const bool inplace = takeoptions(argc, argv);
+  const std::vector<std::string> names(argv + optind, argv + argc);
   showbanner();
-  int i = 1;
-  for (; i < argc && argv[i][0] == '-'; ++i) takeoption(argv[i]);
-  if (i == argc) {
-    put("No InFile given.\n\n");
-    put(USAGE);
+  if (names.empty()) {
+    puttranslated("No InFile given.\n\n");
+    puttranslated(USAGE);
     return FAIL_STATUS;
   }
-  std::string infile = argv[i];
-  std::string outfile = i + 1 < argc ? argv[i + 1] : "";
-  openfiles(infile, outfile);
-  const int result = convertsource();
-  if (result == OUTPUT_WRITE_ERROR) {
-    failwith(witherror("File write error: " + targetname(outfile), output.error));
+  if (inplace) return convertinplace(names);
+  if (names.size() > 2) {
+    usageerror(std::string(_("Too many file names: ")) + names[2] +
+               _(" is a third name; qmcnv takes InFile and at most one OutFile, and -i converts "
+                 "several files in place\n"));
   }
-  if (result == OUTPUT_REPLACE_ERROR) failwith("File creation error: " + outfile + "\n");
-  if (result != CONVERTED) converror(result);
-  printreport(infile, outfile);
-  return 0;
+  const std::string infile = resolvename(names[0]);
+  const std::string outfile = names.size() > 1 ? resolvename(names[1]) : std::string();
+  return convertfile(infile, outfile);
 }

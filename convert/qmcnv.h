@@ -14,17 +14,29 @@ inline constexpr std::string_view USAGE =
     "\n"
     "Usage:\n"
     "\tQMCNV [option] InFile [OutFile]\n"
+    "\tQMCNV -i [option] File...\n"
     "\n"
     "Option:\n"
     "\t  -c : Command(s) only\n"
     "\t  -e : English to Korean\n"
     "\t  -h : Display help message\n"
+    "\t  -i : Convert each File in place\n"
     "\t  -j : Johab text\n"
     "\t* -k : Korean to English\n"
+    "\t  -q : Quiet: no banner or report\n"
     "\t  -u : UTF-8 text\n"
     "\t  -v : Variable(s) only\n"
+    "\t  -w : CP949 (EUC-KR) text\n"
     "\n"
     "\t* = Default.\n";
+
+// What --help adds to the usage.
+inline constexpr std::string_view LONG_USAGE =
+    "\n"
+    "Long options: --commands (-c), --english (-e), --help, --in-place (-i),\n"
+    "\t--johab (-j), --korean (-k), --quiet (-q), --utf8 (-u), --variables (-v),\n"
+    "\t--cp949 (-w), --version. \"--\" ends the options.\n"
+    "A \"-\" as InFile reads standard input, as OutFile writes standard output.\n";
 
 // What --version prints.
 inline constexpr std::string_view VERSION = "qmcnv " QMCNV_VERSION "\n";
@@ -32,13 +44,7 @@ inline constexpr std::string_view VERSION = "qmcnv " QMCNV_VERSION "\n";
 // Runs the whole program and returns its exit status (most failures exit directly).
 int qmcnvmain(int argc, char** argv);
 
-void showbanner();
-
-// The banner when `banner` is set, then the usage text; exits with status 0.
-[[noreturn]] void showusage(bool banner);
-
-// Reads InFile and prepares the output; ".BAS" is appended to names whose last part has no
-// ".", unless they name an existing device, FIFO or socket.
-void openfiles(std::string& infile, std::string& outfile);
-
-void printreport(const std::string& infile, const std::string& outfile);
+// The name a file is read or written under: a name whose last part has no "." gets ".BAS"
+// unless only the name as given exists (or it is a device, FIFO or socket); "-" and a name
+// ending in "/" stay as they are.
+std::string resolvename(const std::string& name);

@@ -52,15 +52,19 @@ TEST_F(Qmcnv, BannerAndUsageReadAsTheyShould) {
             "\n"
             "Usage:\n"
             "\tQMCNV [option] InFile [OutFile]\n"
+            "\tQMCNV -i [option] File...\n"
             "\n"
             "Option:\n"
             "\t  -c : Command(s) only\n"
             "\t  -e : English to Korean\n"
             "\t  -h : Display help message\n"
+            "\t  -i : Convert each File in place\n"
             "\t  -j : Johab text\n"
             "\t* -k : Korean to English\n"
+            "\t  -q : Quiet: no banner or report\n"
             "\t  -u : UTF-8 text\n"
             "\t  -v : Variable(s) only\n"
+            "\t  -w : CP949 (EUC-KR) text\n"
             "\n"
             "\t* = Default.\n");
   EXPECT_EQ(std::count(banner.begin(), banner.end(), '\n'), 3);
@@ -77,10 +81,11 @@ TEST_F(Qmcnv, NoArgumentOrHelpShowsBannerAndUsageOnce) {
 }
 
 TEST_F(Qmcnv, OptionsWithoutInFileAreRefusedWithUsage) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-e"}, {"-c", "-", "-x"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-e"}, {"-c", "--"}, {"--english", "-q", "--"}}) {
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.err, banner + "No InFile given.\n\n" + usage);
+    EXPECT_EQ(r.err, (args.size() == 3 ? "" : banner) + "No InFile given.\n\n" + usage);
   }
 }
 
@@ -95,15 +100,22 @@ TEST_F(Qmcnv, OptionsSetDirectionAndWhatIsConverted) {
       {{"-k", "PROG"}, "print print Ga"},
       {{"-e", "PROG"}, "인쇄 인쇄 가"_johab},
       {{"-E", "PROG"}, "인쇄 인쇄 가"_johab},
-      {{"-ek", "PROG"}, "인쇄 인쇄 가"_johab},
+      {{"-ek", "PROG"}, "print print Ga"},
+      {{"-ke", "PROG"}, "인쇄 인쇄 가"_johab},
+      {{"-ce", "PROG"}, "인쇄 인쇄 가"_johab},
+      {{"--english", "PROG"}, "인쇄 인쇄 가"_johab},
+      {{"--english", "--korean", "PROG"}, "print print Ga"},
+      {{"--commands", "--variables", "PROG"}, "print 인쇄 가"_johab},
+      {{"--", "PROG"}, "print print Ga"},
+      {{"-e", "--", "PROG"}, "인쇄 인쇄 가"_johab},
       {{"-e", "-k", "PROG"}, "print print Ga"},
       {{"-k", "-e", "PROG"}, "인쇄 인쇄 가"_johab},
-      {{"-x", "-", "PROG"}, "print print Ga"},
       {{"-c", "PROG"}, "print print 가"_johab},
-      {{"-cv", "PROG"}, "print print 가"_johab},
+      {{"-cv", "PROG"}, "print 인쇄 가"_johab},
       {{"-V", "PROG"}, "print 인쇄 Ga"_johab},
       {{"-v", "-C", "PROG"}, "print 인쇄 가"_johab},
-      {{"PROG", "", "-e"}, "print print Ga"},
+      {{"PROG", ""}, "print print Ga"},
+      {{"PROG", "-"}, "print print Ga"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
@@ -112,12 +124,12 @@ TEST_F(Qmcnv, OptionsSetDirectionAndWhatIsConverted) {
   }
 }
 
-TEST_F(Qmcnv, ReportShowsNamesInCapitalsAndTheCounts) {
+TEST_F(Qmcnv, ReportShowsNamesAsGivenAndTheCounts) {
   write("prog.BAS", "10 ? A ' x\r\n");
   const std::string report =
       "\n\n\t\t\tConversion Report\n"
       "\t\t\t-----------------\n\n"
-      "\tSource File                        :        PROG.BAS\n"
+      "\tSource File                        :        prog.BAS\n"
       "\tTarget File                        :            CON:\n"
       "\tNumber of Command(s)               :               2\n"
       "\tNumber of Variable(s)              :               1\n"
@@ -131,7 +143,7 @@ TEST_F(Qmcnv, ReportShowsNamesInCapitalsAndTheCounts) {
   const Outcome tofile = run({"prog", "out.txt"});
   EXPECT_EQ(tofile.status, 0);
   EXPECT_EQ(tofile.out, "");
-  EXPECT_NE(tofile.err.find("\tTarget File                        :         OUT.TXT\n"),
+  EXPECT_NE(tofile.err.find("\tTarget File                        :         out.txt\n"),
             std::string::npos);
   EXPECT_EQ(read("out.txt"), "10 print A ' x\r\n");
 }
@@ -175,7 +187,7 @@ TEST_F(Qmcnv, InFileIsFoundIgnoringCaseWhenItIsTheOnlyMatch) {
   write("Game.Bas", "END");
   const Outcome two = run({"GAME"});
   EXPECT_EQ(two.status, 255);
-  EXPECT_EQ(two.err, banner + "File open error: GAME.BAS\n");
+  EXPECT_EQ(two.err, banner + "File open error: GAME.BAS (No such file or directory)\n");
   EXPECT_EQ(run({"game.bas"}).out, "print") << "an existing name is taken as it is";
 }
 
@@ -188,9 +200,9 @@ TEST_F(Qmcnv, FileErrorsEndWithStatus255) {
     std::string message;
   };
   const Case cases[] = {
-      {{"NOPE"}, "File open error: NOPE.BAS\n"},
-      {{"PROG", "nodir/OUT"}, "File creation error: nodir/OUT.BAS\n"},
-      {{"PROG", "folder.d"}, "File creation error: folder.d\n"},
+      {{"NOPE"}, "File open error: NOPE.BAS (No such file or directory)\n"},
+      {{"PROG", "nodir/OUT"}, "File creation error: nodir/OUT.BAS (No such file or directory)\n"},
+      {{"PROG", "folder.d"}, "File creation error: folder.d (Is a directory)\n"},
       {{"folder.d"}, "File read error: folder.d (Is a directory)\n"},
       {{"zero.bas", "OUT"}, "File holds a zero byte: zero.bas is no BASIC text\n"},
   };
@@ -243,7 +255,7 @@ TEST_F(Qmcnv, OutFileIsReplacedWhenReadOnlyOrTheSameAsInFile) {
 
   const Outcome inplace = run({"-e", "PROG", "prog.BAS"});
   EXPECT_EQ(inplace.status, 0);
-  EXPECT_NE(inplace.err.find("Target File                        :        PROG.BAS\n"),
+  EXPECT_NE(inplace.err.find("Target File                        :        prog.BAS\n"),
             std::string::npos);
   EXPECT_EQ(read("prog.BAS"), "10 인쇄 \"가\"\r\n"_johab);
   EXPECT_EQ(run({"PROG", "PROG"}).status, 0);
@@ -279,11 +291,21 @@ TEST_F(Qmcnv, FailedConversionLeavesOutFileAsItWas) {
     std::string stdoutkept;  // what standard output receives before the error
   };
   const Case cases[] = {
-      {"10 PRINT \"open\r\n20 END\r\n", "Conversion error! - error code 1 (1)\n\n", "10 print"},
-      {"10 PRINT A\r\n20 ? \"open", "Conversion error! - error code 0 (0)\n\n",
+      {"10 PRINT \"open\r\n20 END\r\n",
+       "Conversion error! - error code 1 (1): BAD.BAS, line 1, column 10: the string has no "
+       "closing quote before the end of its line\n\n",
+       "10 print"},
+      {"10 PRINT A\r\n20 ? \"open",
+       "Conversion error! - error code 0 (0): BAD.BAS, line 2, column 6: the string has no "
+       "closing quote before the end of the text\n\n",
        "10 print A\r\n20 print"},
-      {"10 PRINT\r\n10 END\r\n", "Conversion error! - error code 6 (6)\n\n", ""},
-      {"10 ? \"" + std::string(600, 'x') + "\"\r\n", "Conversion error! - error code 22 (16)\n\n",
+      {"10 PRINT\r\n10 END\r\n",
+       "Conversion error! - error code 6 (6): BAD.BAS, line 2, column 1: line number 10 was "
+       "first used in line 1\n\n",
+       ""},
+      {"10 ? \"" + std::string(600, 'x') + "\"\r\n",
+       "Conversion error! - error code 22 (16): BAD.BAS, line 1, column 6: the string holds "
+       "512 bytes or more\n\n",
        "10 print"},
   };
   for (const Case& c : cases) {

@@ -21,12 +21,27 @@ char temporarypath[PATH_MAX];
 volatile sig_atomic_t temporaryactive;
 std::string targetpath;
 
-constexpr int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the program and that can be caught; the real-time
+// signals are added by cleanupsignal(). SIGXFSZ is ignored instead (a failed write).
+constexpr int CLEANUP_SIGNALS[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+
+bool cleanupsignal(int s) {
+  for (const int c : CLEANUP_SIGNALS) {
+    if (c == s) return true;
+  }
+  return s >= SIGRTMIN && s <= SIGRTMAX;
+}
 
 sigset_t cleanupsignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : CLEANUP_SIGNALS) sigaddset(&set, s);
+  for (int s = 1; s < NSIG; ++s) {
+    if (cleanupsignal(s)) sigaddset(&set, s);
+  }
   return set;
 }
 
@@ -71,7 +86,14 @@ ReplacementResult resolvetarget(const std::string& name, std::string& target) {
   return REPLACEMENT_OPEN;
 }
 
+// What the finished file is to get: the old file's permission bits, owner and group, or
+// the usual permissions of a new file.
+bool replacingold;
+struct stat oldfile;
+
 // The old file's permission bits, owner and group, as far as the system lets them pass on.
+// They are set once the last byte is written and the owner is changed, since either clears
+// the set-user-ID and set-group-ID bits.
 int keepattributes(int handle, const struct stat& old) {
   mode_t mode = old.st_mode & 07777;
   struct stat now;
@@ -99,6 +121,11 @@ ReplacementResult beginreplacement(const std::string& name, int* handle) {
   std::string target;
   const ReplacementResult resolved = resolvetarget(name, target);
   if (resolved != REPLACEMENT_OPEN) return resolved;
+  // A name longer than the system allows is refused as such, never cut.
+  if (target.size() - directoryof(target).size() > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return REPLACEMENT_FAILED;
+  }
   std::string pattern = temporarypattern(target);
   if (pattern.size() >= sizeof temporarypath) {
     errno = ENAMETOOLONG;
@@ -118,15 +145,14 @@ ReplacementResult beginreplacement(const std::string& name, int* handle) {
   if (created < 0) return REPLACEMENT_FAILED;
 
   targetpath = target;
-  if ((replacing ? keepattributes(created, old) : ::fchmod(created, creationmode())) != 0) {
-    const int error = errno;
-    ::close(created);
-    discardreplacement();
-    errno = error;
-    return REPLACEMENT_FAILED;
-  }
+  replacingold = replacing;
+  oldfile = old;
   *handle = created;
   return REPLACEMENT_OPEN;
+}
+
+bool settlereplacement(int handle) {
+  return (replacingold ? keepattributes(handle, oldfile) : ::fchmod(handle, creationmode())) == 0;
 }
 
 bool finishreplacement() {
@@ -159,7 +185,8 @@ void installreplacementcleanup() {
   struct sigaction action = {};
   action.sa_handler = oncleanupsignal;
   action.sa_mask = cleanupsignals();
-  for (const int s : CLEANUP_SIGNALS) {
+  for (int s = 1; s < NSIG; ++s) {
+    if (!cleanupsignal(s)) continue;
     struct sigaction current;
     // A signal the caller chose to ignore (nohup, for one) stays ignored.
     if (s != SIGPIPE && ::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)

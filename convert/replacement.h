@@ -16,14 +16,21 @@ enum ReplacementResult {
 // Creates the temporary file for `name`; its descriptor goes to *handle.
 ReplacementResult beginreplacement(const std::string& name, int* handle);
 
+// Gives the written temporary file the old file's permission bits, owner and group (or a
+// new file's usual permissions), set-user-ID and set-group-ID included; false, with errno
+// set, if the system refuses.
+bool settlereplacement(int handle);
+
 // Puts the closed temporary file in place of its target; false, with errno set, if not.
 bool finishreplacement();
 
 // Removes the temporary file, if there is one; the file it was to replace stays as it was.
 void discardreplacement();
 
-// SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary file before they end the
-// program. A SIGPIPE while there is none does not end it: the failed write is reported.
+// Every catchable signal that ends a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGALRM, the real-time signals and the rest) removes the temporary file before it ends
+// the program; one the caller ignores stays ignored. A SIGPIPE while there is no temporary
+// file does not end it: the failed write is reported.
 void installreplacementcleanup();
 
 // The temporary file's name for a target: ".NAME.qmcnv-XXXXXX" in the target's folder,

@@ -65,7 +65,8 @@ constexpr std::array<bool, 256> NUMBER_BYTE = [] {
 TokenClass scanstring(const unsigned char* p) {
   const unsigned char* contents = p + 1;
   const unsigned char* q = contents;
-  while (*q != 0 && *q != '"' && *q != '\r' &&
+  // A line ends a literal however it ends: CR LF, a lone CR or a lone LF.
+  while (*q != 0 && *q != '"' && *q != '\r' && *q != '\n' &&
          q - contents < static_cast<std::ptrdiff_t>(STRING_LIMIT)) {
     ++q;
   }
@@ -74,7 +75,7 @@ TokenClass scanstring(const unsigned char* p) {
   tokenbuf[tokenlength] = 0;
   if (tokenlength == STRING_LIMIT) {
     scanerror = STRING_TOO_LONG;
-  } else if (*q == '\r') {
+  } else if (*q == '\r' || *q == '\n') {
     scanerror = STRING_OPEN_AT_CR;
   } else if (*q == 0) {
     scanerror = STRING_OPEN_AT_END;

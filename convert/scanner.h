@@ -21,7 +21,7 @@ enum TokenClass {
 // Conversion error codes.
 enum ConversionError {
   STRING_OPEN_AT_END = 0,
-  STRING_OPEN_AT_CR = 1,
+  STRING_OPEN_AT_CR = 1,  // at the end of its line: CR or LF
   DUPLICATE_LINE_NUMBER = 6,
   STRING_TOO_LONG = 22,
 };

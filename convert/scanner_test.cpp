@@ -66,7 +66,6 @@ TEST(Scanner, CutsTextIntoTokens) {
       {"X$ A% B! C# D$E", "var:X$ var:A% var:B! var:C# var:D$E"},
       {"PRINT#1", "var:PRINT#1"},
       {"\"A;B\"C", "str:\"A;B\" var:C"},
-      {"\"a\nb\"", "str:\"a\nb\""},
       {"\"\"", "str:\"\""},
       {"' x=1 \"open\r\nA", "cmd:|' x=1 \"open\r\n var:A"},
       {"REM ?\"\nB", "cmd:REM| ?\"\n var:B"},
@@ -100,10 +99,16 @@ TEST(Scanner, OpenOrLongStringLiteralsAreErrors) {
   };
   const std::string open511 = "\"" + std::string(511, 'x');
   const Case cases[] = {
-      {"A \"abc", "var:A error0"},  {"A \"abc\r\nB", "var:A error1"},
-      {"\"abc\nB", "error0"},       {open511 + "\"", "str:" + open511 + "\""},
-      {open511 + "x\"", "error22"}, {open511 + "\r\n", "error1"},
-      {open511, "error0"},          {open511 + "x", "error22"},
+      {"A \"abc", "var:A error0"},
+      {"A \"abc\r\nB", "var:A error1"},
+      {"\"abc\nB", "error1"},
+      {open511 + "\"", "str:" + open511 + "\""},
+      {"A \"a\rb\"", "var:A error1"},
+      {"\"a\nb\"", "error1"},
+      {open511 + "x\"", "error22"},
+      {open511 + "\r\n", "error1"},
+      {open511, "error0"},
+      {open511 + "x", "error22"},
       {open511 + "x\r", "error22"},
   };
   for (const Case& c : cases) EXPECT_EQ(tokens(c.text), c.tokens) << c.text.substr(0, 20);

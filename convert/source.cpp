@@ -1,5 +1,6 @@
 #include "convert/source.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +13,28 @@
 unsigned char* sourcetext;
 std::size_t sourcelength;
 
+namespace {
+
+std::size_t sourcecapacity;  // bytes of a file the block has room for
+
+// The end of a text: its terminating zero and the slack the short copies read.
+void terminate(std::size_t length) {
+  std::memset(sourcetext + length, 0, 1 + COPY_SLACK);
+}
+
+}  // namespace
+
+void reservesource(std::size_t bytes) {
+  if (sourcetext != nullptr && bytes <= sourcecapacity) return;
+  void* block = std::realloc(sourcetext, bytes + 1 + COPY_SLACK);
+  if (block == nullptr) fail("Not enough memory...\n\n");
+  sourcetext = static_cast<unsigned char*>(block);
+  if (sourcecapacity == 0) terminate(0);
+  sourcecapacity = bytes;
+}
+
 void allocatesource() {
-  if (sourcetext != nullptr) return;
-  sourcetext = static_cast<unsigned char*>(std::calloc(SOURCE_FILE_MAX + 1 + COPY_SLACK, 1));
-  if (sourcetext == nullptr) fail("Not enough memory...\n\n");
+  reservesource(SOURCE_SIZE);
 }
 
 SourceResult takesource(std::size_t count) {
@@ -26,12 +45,12 @@ SourceResult takesource(std::size_t count) {
           : count;
   sourcelength = 0;
   if (length > SOURCE_TEXT_MAX) {
-    sourcetext[0] = 0;
+    terminate(0);
     return SOURCE_TOO_LONG;
   }
-  std::memset(sourcetext + length, 0, SOURCE_SIZE - length);
+  terminate(length);
   if (std::memchr(sourcetext, 0, length) != nullptr) {
-    sourcetext[0] = 0;
+    terminate(0);
     return SOURCE_HAS_ZERO;
   }
   sourcelength = length;
@@ -39,13 +58,23 @@ SourceResult takesource(std::size_t count) {
 }
 
 bool readsourcefile(int handle, std::size_t* count) {
-  allocatesource();
+  // A regular file is read into a block of its size and one byte more, which shows the end
+  // (or that it grew); a pipe or device into a block that doubles as it fills.
+  constexpr std::size_t LIMIT = SOURCE_FILE_MAX + 1;
+  struct stat st;
+  std::size_t room = 16384;
+  if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+    room = static_cast<std::size_t>(st.st_size) < LIMIT ? static_cast<std::size_t>(st.st_size) + 1
+                                                        : LIMIT;
+  reservesource(room);
   *count = 0;
-  while (*count < SOURCE_FILE_MAX + 1) {
-    const ssize_t n = ::read(handle, sourcetext + *count, SOURCE_FILE_MAX + 1 - *count);
+  while (*count < LIMIT) {
+    if (*count == sourcecapacity)
+      reservesource(sourcecapacity * 2 < LIMIT ? sourcecapacity * 2 : LIMIT);
+    const ssize_t n = ::read(handle, sourcetext + *count, sourcecapacity - *count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      sourcetext[0] = 0;
+      terminate(0);
       sourcelength = 0;
       return false;
     }
@@ -56,7 +85,7 @@ bool readsourcefile(int handle, std::size_t* count) {
 }
 
 SourceResult loadsource(const void* bytes, std::size_t count) {
-  allocatesource();
+  reservesource(count < SOURCE_SIZE ? count : SOURCE_SIZE);
   if (count > SOURCE_SIZE) count = SOURCE_SIZE;
   if (count > 0) std::memcpy(sourcetext, bytes, count);
   return takesource(count);

@@ -11,12 +11,17 @@ inline constexpr unsigned char END_MARK = 0x1a;  // Ctrl-Z: the text ends before
 // bytes of Johab written as three of UTF-8.
 inline constexpr std::size_t SOURCE_FILE_MAX = 3 + SOURCE_TEXT_MAX / 2 * 3 + SOURCE_TEXT_MAX % 2;
 
-// Room for SOURCE_FILE_MAX + 1 bytes of a file (one more shows a file too long) and
-// COPY_SLACK more, all zero at first. The text is made in its first SOURCE_SIZE bytes.
+// The file's bytes, and then the text made of them, followed by its terminating zero and
+// COPY_SLACK more zero bytes. The block is sized by what it holds (a file's size as fstat
+// gives it), and only the bytes after the text are zeroed.
 extern unsigned char* sourcetext;
 extern std::size_t sourcelength;
 
-// Allocates sourcetext once; ends the program with "Not enough memory...\n\n" on failure.
+// Makes room for `bytes` bytes of a file (at most SOURCE_FILE_MAX + 1), keeping what the
+// block holds; ends the program with "Not enough memory...\n\n" on failure.
+void reservesource(std::size_t bytes);
+
+// Room for a text of the largest size, as before any file is read.
 void allocatesource();
 
 enum SourceResult {
@@ -24,10 +29,13 @@ enum SourceResult {
   SOURCE_TOO_LONG,
   SOURCE_HAS_ZERO,
   SOURCE_READ_FAILED,
-  SOURCE_NOT_CONVERTIBLE,  // a UTF-8 source that is no UTF-8, or holds what Johab cannot
+  SOURCE_NOT_CONVERTIBLE,  // a UTF-8 or CP949 source that holds what Johab cannot, or is
+                           // no UTF-8 or CP949 where an option said it was
+  SOURCE_BROKEN_UTF8,      // taken for UTF-8 with a few broken sequences: refused
 };
 
-// Makes the text out of the first `count` bytes of sourcetext (count at most SOURCE_SIZE):
+// Makes the text out of the first `count` bytes of sourcetext (count at most SOURCE_SIZE, and
+// room reserved for them):
 // it ends at the first Ctrl-Z. A text that would not fit, or that holds a zero byte of its
 // own, is refused rather than cut.
 SourceResult takesource(std::size_t count);

@@ -1,98 +1,24 @@
 #include "johab/transcode.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "johab/codecdetail.h"
 #include "johab/fields.h"
 
 namespace johab {
 namespace {
 
-// Modern syllables, jamo and ASCII follow from arithmetic (checked against iconv for every
-// one of them); iconv is opened only for the rest: symbols, hanja and anything it refuses.
-class Fallback {
- public:
-  Fallback(const char* to, const char* from) : to_(to), from_(from) {}
-  ~Fallback() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Fallback(const Fallback&) = delete;
-  Fallback& operator=(const Fallback&) = delete;
-
-  // Converts one whole character; false when iconv has no form for it.
-  bool convert(std::string_view character, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      cd_ = iconv_open(to_, from_);
-      if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-    }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* in = const_cast<char*>(character.data());
-    std::size_t inleft = character.size();
-    char* o = buffer;
-    std::size_t outleft = sizeof buffer;
-    if (iconv(cd_, &in, &inleft, &o, &outleft) == static_cast<std::size_t>(-1) || inleft != 0)
-      return false;
-    if (iconv(cd_, nullptr, nullptr, &o, &outleft) == static_cast<std::size_t>(-1)) return false;
-    const std::size_t n = static_cast<std::size_t>(o - buffer);
-    // A character that becomes ASCII (iconv turns the won sign into 5Ch) would come back
-    // as something else: it has no form of its own.
-    if (n == 0 || static_cast<unsigned char>(buffer[0]) < 0x80) return false;
-    out.append(buffer, n);
-    return true;
-  }
-
- private:
-  const char* to_;
-  const char* from_;
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
-};
-
-// Fills in the line and column of the character at offset; `width` gives the length of
-// the character that starts at a byte.
-template <typename Width>
-void locate(std::string_view text, Failure& f, Width width) {
-  f.line = 1;
-  std::size_t linestart = 0;
-  for (std::size_t i = 0; i < f.offset; ++i)
-    if (text[i] == '\n') ++f.line, linestart = i + 1;
-  f.column = 1;
-  for (std::size_t i = linestart; i < f.offset; i += width(text, i)) ++f.column;
-}
-
-bool fail(Failure* failure, FailureKind kind, std::size_t offset) {
-  if (failure) {
-    *failure = Failure{};
-    failure->kind = kind;
-    failure->offset = offset;
-  }
-  return false;
-}
+using detail::asciirun;
+using detail::fail;
+using detail::Fallback;
+using detail::locate;
 
 std::size_t utf8width(std::string_view s, std::size_t i) {
   std::size_t j = i;
   decodeutf8(s, j);
   return j - i;
-}
-
-// Most of a text is ASCII: eight bytes at a time are copied while none has bit 7 set.
-std::size_t asciirun(std::string_view text, std::size_t i, char* out) {
-  const std::size_t start = i;
-  while (i + 8 <= text.size()) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if (word & 0x8080808080808080u) break;
-    std::memcpy(out + (i - start), &word, sizeof word);
-    i += 8;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
-    out[i - start] = text[i];
-    ++i;
-  }
-  return i - start;
 }
 
 // The output is written through a pointer into a string sized for the longest result
@@ -185,11 +111,9 @@ bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* fa
 }
 
 bool fromutf8(std::string_view utf8, std::string& out, Failure* failure) {
-  out.resize(utf8.size());
-  std::size_t length = 0;
-  const bool converted = fromutf8(utf8, out.data(), &length, failure);
-  out.resize(length);
-  return converted;
+  return detail::intostring(
+      utf8, out, failure,
+      [](std::string_view t, char* o, std::size_t* n, Failure* f) { return fromutf8(t, o, n, f); });
 }
 
 bool toutf8(std::string_view text, std::string& out, Failure* failure) {
@@ -267,8 +191,26 @@ std::string describe(const Failure& f) {
     case FailureKind::incompletejohab:
       std::snprintf(what, sizeof what, "incomplete Johab character at the end");
       break;
+    case FailureKind::invalidcp949:
+      std::snprintf(what, sizeof what, "CP949 code %04X stands for no character",
+                    static_cast<unsigned>(f.code));
+      break;
+    case FailureKind::nocp949form:
+      std::snprintf(what, sizeof what, "U+%04X has no CP949 form",
+                    static_cast<unsigned>(f.character));
+      break;
+    case FailureKind::incompletecp949:
+      std::snprintf(what, sizeof what, "incomplete CP949 character at the end");
+      break;
   }
   return std::string(where) + what;
+}
+
+Failure utf8failureat(std::string_view utf8, std::size_t offset, FailureKind kind) {
+  Failure failure;
+  fail(&failure, kind, offset);
+  locate(utf8, failure, utf8width);
+  return failure;
 }
 
 bool isvalidutf8(std::string_view text) {

@@ -11,10 +11,13 @@ namespace johab {
 
 enum class FailureKind : uint8_t {
   none,
-  invalidutf8,     // a byte sequence that is not UTF-8
-  nojohabform,     // a character Johab cannot hold (an emoji, most scripts)
-  invalidjohab,    // a Johab byte pair that stands for no character
-  incompletejohab  // a lead byte at the end of the text
+  invalidutf8,      // a byte sequence that is not UTF-8
+  nojohabform,      // a character Johab cannot hold (an emoji, most scripts)
+  invalidjohab,     // a Johab byte pair that stands for no character
+  incompletejohab,  // a lead byte at the end of the text
+  invalidcp949,     // a CP949 byte pair that stands for no character
+  nocp949form,      // a character CP949 cannot hold
+  incompletecp949   // a CP949 lead byte at the end of the text
 };
 
 // Where a conversion stopped. Lines and columns count from 1; a column counts characters,
@@ -25,7 +28,7 @@ struct Failure {
   std::size_t line = 0;
   std::size_t column = 0;
   char32_t character = 0;  // nojohabform: the character
-  uint16_t code = 0;       // invalidjohab: the two bytes
+  uint16_t code = 0;       // invalidjohab, invalidcp949: the two bytes
 };
 
 // false, with *failure filled in when given, when the text cannot be converted; out then
@@ -37,9 +40,13 @@ bool toutf8(std::string_view johab, std::string& out, Failure* failure = nullptr
 // Johab form is longer than its UTF-8); *length gets the bytes written.
 bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* failure = nullptr);
 
-// "line 3, column 7: U+1F600 has no Johab form", and the like.
+// "line 3, column 7: U+1F600 has no Johab form", and the like. Lines are counted as a text
+// editor counts them: CR LF, a lone CR and a lone LF each end one.
 std::string describe(const Failure& failure);
 
 bool isvalidutf8(std::string_view text);
+
+// A failure of `kind` at `offset` of a UTF-8 text, with its line and column.
+Failure utf8failureat(std::string_view utf8, std::size_t offset, FailureKind kind);
 
 }  // namespace johab

@@ -1,0 +1,144 @@
+// The source-code detection rule described in detect.h.
+#include "convert/detect.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "convert/encoding.h"
+#include "johab/cp949.h"
+#include "johab/fields.h"
+
+namespace {
+
+// What each byte pair with a lead byte of 80h or above is in either reading, one lookup
+// per pair.
+enum PairBits : std::uint8_t {
+  JOHAB_CHARACTER = 1,
+  JOHAB_COMMON = 2,
+  CP949_CHARACTER = 4,
+  CP949_COMMON = 8,
+};
+
+// Built from the characters rather than from the codes, which keeps it cheap enough for the
+// compiler; johab::isjohabpair and johab::iscp949pair say the same of each pair.
+constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
+  std::array<std::uint8_t, 0x8000> t{};
+  auto at = [&t](unsigned code) -> std::uint8_t& { return t[code - 0x8000]; };
+  for (unsigned code = 0x8000; code <= 0xffff; ++code) {
+    const char32_t c = johab::syllableof(static_cast<std::uint16_t>(code));
+    if (c != 0) at(code) |= JOHAB_CHARACTER | (johab::iscommonsyllable(c) ? JOHAB_COMMON : 0);
+  }
+  for (char32_t c = johab::firstsyllable; c <= johab::lastsyllable; ++c) {
+    at(johab::cp949codeof(c)) |= CP949_CHARACTER | (johab::iscommonsyllable(c) ? CP949_COMMON : 0);
+  }
+  for (char32_t c = johab::firstjamo; c <= johab::lastjamo; ++c) {
+    at(johab::codeof(c)) |= JOHAB_CHARACTER;
+    at(johab::cp949codeof(c)) |= CP949_CHARACTER;
+  }
+  for (unsigned lead = 0x80; lead <= 0xff; ++lead) {
+    for (unsigned trail = 0; trail <= 0xff; ++trail) {
+      if (johab::iscp949symbolpair(lead, trail)) at(lead << 8 | trail) |= CP949_CHARACTER;
+      if (johab::isjohabsymbolpair(lead, trail)) at(lead << 8 | trail) |= JOHAB_CHARACTER;
+    }
+  }
+  return t;
+}();
+
+struct Readings {
+  Plausibility johab{true, 0, 0};
+  Plausibility cp949{true, 0, 0};
+};
+
+Readings readpairs(std::string_view text) {
+  Readings r;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    if (i + 1 == n) {  // a lead byte with nothing after it
+      r.johab.decodes = r.cp949.decodes = false;
+      break;
+    }
+    const std::uint8_t bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
+    r.johab.decodes &= (bits & JOHAB_CHARACTER) != 0;
+    r.cp949.decodes &= (bits & CP949_CHARACTER) != 0;
+    r.johab.common += (bits & JOHAB_COMMON) != 0;
+    r.cp949.common += (bits & CP949_COMMON) != 0;
+    ++r.johab.pairs;
+    i += 2;
+  }
+  r.cp949.pairs = r.johab.pairs;
+  return r;
+}
+
+struct Utf8Evidence {
+  std::size_t valid = 0;   // sequences of two bytes or more
+  std::size_t broken = 0;  // bytes that begin no valid sequence
+  std::size_t firstbroken = 0;
+  bool hangul = false;
+};
+
+Utf8Evidence readutf8(std::string_view text) {
+  Utf8Evidence e;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = johab::decodeutf8(text, i);
+    if (c == johab::badutf8) {
+      if (e.broken++ == 0) e.firstbroken = start;
+      i = start + 1;  // a broken sequence costs one byte: the next may begin a good one
+      continue;
+    }
+    ++e.valid;
+    e.hangul |= ishangul(c);
+  }
+  return e;
+}
+
+}  // namespace
+
+Plausibility johabplausibility(std::string_view text) {
+  return readpairs(text).johab;
+}
+
+Plausibility cp949plausibility(std::string_view text) {
+  return readpairs(text).cp949;
+}
+
+Detection detectcode(std::string_view text) {
+  if (startswithbom(text)) return {CODE_UTF8, false, 0};
+  const Utf8Evidence utf8 = readutf8(text);
+  if (utf8.hangul && utf8.broken == 0) return {CODE_UTF8, false, 0};
+  if (utf8.hangul && utf8.valid >= UTF8_VALID_PER_BROKEN * utf8.broken)
+    return {CODE_UTF8, true, utf8.firstbroken};
+  const Readings r = readpairs(text);
+  if (r.johab.decodes != r.cp949.decodes)
+    return {r.cp949.decodes ? CODE_CP949 : CODE_JOHAB, false, 0};
+  // Both decode (or neither). Both readings walk the same pairs, so their shares of common
+  // syllables compare as counts.
+  if (r.johab.decodes && r.cp949.common > r.johab.common) return {CODE_CP949, false, 0};
+  return {CODE_JOHAB, false, 0};
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Which of the three Korean codes a source is written in, when no option says it. This is
+// the one place the rule lives; the manual and the editor support describe the same rule.
+//
+// 1. A UTF-8 byte-order mark, or a text that is valid UTF-8 throughout and holds Hangul
+//    (a syllable or jamo) in UTF-8: UTF-8.
+// 2. A text that holds Hangul in valid UTF-8 and whose valid UTF-8 sequences of two bytes or
+//    more are at least UTF8_VALID_PER_BROKEN times its broken ones: UTF-8 with broken bytes,
+//    refused at the first broken one. Johab and CP949 text is almost never valid UTF-8, so
+//    it never comes here.
+// 3. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
+//    and once as CP949. A reading in which every pair stands for a character decodes
+//    (johab::isjohabpair, johab::iscp949pair). When only one reading decodes, it is the
+//    code; when both do, CP949 is taken only when its share of common syllables among the
+//    pairs is greater than Johab's. The common syllables are the 2,350 of KS X 1001 (the
+//    ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE; johab/commonsyllables.h, made by
+//    johab/commonsyllables.py), where real Korean text lives, while a misread lands there
+//    about one time in five.
+// 4. Everything else (ASCII only, a tie, neither reading decodes): Johab, the BASIC
+//    environment's own code.
+
+#include <cstddef>
+#include <string_view>
+
+enum SourceCode { CODE_JOHAB, CODE_UTF8, CODE_CP949 };
+
+inline constexpr std::size_t UTF8_VALID_PER_BROKEN = 4;
+
+struct Detection {
+  SourceCode code;
+  bool brokenutf8;  // rule 2: refused; `broken` is the offset of the first bad byte
+  std::size_t broken;
+};
+
+Detection detectcode(std::string_view text);
+
+// The two readings' evidence, for tests and for the manual's figures.
+struct Plausibility {
+  bool decodes;
+  std::size_t pairs;   // two-byte characters
+  std::size_t common;  // of them, common syllables
+};
+Plausibility johabplausibility(std::string_view text);
+Plausibility cp949plausibility(std::string_view text);

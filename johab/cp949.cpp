@@ -1,0 +1,117 @@
+// CP949 <-> Johab for whole texts: syllables and jamo by arithmetic, the rest through iconv.
+#include "johab/cp949.h"
+
+#include "johab/codecdetail.h"
+
+namespace johab {
+namespace {
+
+using detail::asciirun;
+using detail::fail;
+using detail::Fallback;
+using detail::locate;
+
+void put(char* o, uint16_t code) {
+  o[0] = static_cast<char>(code >> 8);
+  o[1] = static_cast<char>(code & 0xff);
+}
+
+// The character a pair stands for in `from`, found through iconv to UTF-8; 0 when none.
+char32_t characterthrough(const char* from, std::string_view pair) {
+  Fallback toutf8("UTF-8", from);
+  std::string utf8;
+  if (!toutf8.convert(pair, utf8)) return 0;
+  std::size_t i = 0;
+  const char32_t c = decodeutf8(utf8, i);
+  return c == badutf8 ? 0 : c;
+}
+
+}  // namespace
+
+namespace {
+
+// Both directions keep every character's length: ASCII is copied, a pair that arithmetic
+// maps (`arithmetic` gives 0 for any other) is written at once, and the rest goes through
+// iconv from `from` to `to`. `refusal` names why a pair iconv refuses has no form.
+template <typename Arithmetic, typename Refusal>
+bool pairwise(std::string_view text, char* out, std::size_t* length, Failure* failure,
+              const char* to, const char* from, FailureKind incomplete, Arithmetic arithmetic,
+              Refusal refusal) {
+  char* o = out;
+  Fallback fallback(to, from);
+  std::string other;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t ascii = asciirun(text, i, o);
+    i += ascii;
+    o += ascii;
+    if (i == text.size()) break;
+    FailureKind kind = incomplete;
+    uint16_t code = 0;
+    char32_t c = 0;
+    if (i + 1 < text.size()) {
+      code = static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                                   static_cast<unsigned char>(text[i + 1]));
+      if (const uint16_t mapped = arithmetic(code)) {
+        put(o, mapped);
+        o += 2;
+        i += 2;
+        continue;
+      }
+      other.clear();
+      if (fallback.convert(text.substr(i, 2), other) && other.size() == 2) {
+        std::memcpy(o, other.data(), 2);
+        o += 2;
+        i += 2;
+        continue;
+      }
+      c = characterthrough(from, text.substr(i, 2));
+      kind = refusal(c);
+    }
+    *length = static_cast<std::size_t>(o - out);
+    fail(failure, kind, i);
+    if (failure) {
+      failure->character = c;
+      failure->code = code;
+      locate(text, *failure, charwidth);
+    }
+    return false;
+  }
+  *length = static_cast<std::size_t>(o - out);
+  return true;
+}
+
+}  // namespace
+
+bool fromcp949(std::string_view text, char* out, std::size_t* length, Failure* failure) {
+  return pairwise(
+      text, out, length, failure, "JOHAB", "CP949", FailureKind::incompletecp949,
+      [](uint16_t code) -> uint16_t {
+        const char32_t c = cp949character(code);
+        return c != 0 ? codeof(c) : 0;
+      },
+      [](char32_t c) { return c != 0 ? FailureKind::nojohabform : FailureKind::invalidcp949; });
+}
+
+bool fromcp949(std::string_view text, std::string& out, Failure* failure) {
+  return detail::intostring(text, out, failure,
+                            [](std::string_view t, char* o, std::size_t* n, Failure* f) {
+                              return fromcp949(t, o, n, f);
+                            });
+}
+
+bool tocp949(std::string_view text, std::string& out, Failure* failure) {
+  return detail::intostring(
+      text, out, failure, [](std::string_view t, char* o, std::size_t* n, Failure* f) {
+        return pairwise(
+            t, o, n, f, "CP949", "JOHAB", FailureKind::incompletejohab,
+            [](uint16_t code) -> uint16_t {
+              const char32_t c = johabcharacter(code);
+              return c != 0 ? cp949codeof(c) : 0;
+            },
+            [](char32_t c) {
+              return c != 0 ? FailureKind::nocp949form : FailureKind::invalidjohab;
+            });
+      });
+}
+
+}  // namespace johab
