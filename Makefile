@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build demo test test-release test-asan test-fuzz package clean
+.PHONY: deps build demo test test-release test-asan test-fuzz package update-po clean
 
 deps:
 	./tools/scripts/install-deps.sh
@@ -38,6 +38,10 @@ test-fuzz: deps
 export QM_MAINTAINER
 package: deps
 	JOBS=$(JOBS) ./packaging/build-deb.sh $(BUILD)
+
+# Regenerates po/qm.pot from the sources (xgettext) and merges it into po/*.po (msgmerge).
+update-po:
+	./po/update-po.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -31,6 +31,9 @@ root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 doc=usr/share/doc/qm
 for f in usr/bin/qmcfg usr/bin/qmcnv usr/share/man/man1/qmcfg.1.gz usr/share/man/man1/qmcnv.1.gz \
+  usr/share/man/ko/man1/qmcfg.1.gz usr/share/man/ko/man1/qmcnv.1.gz \
+  usr/share/locale/ko/LC_MESSAGES/qm.mo \
+  usr/share/bash-completion/completions/qmcnv usr/share/bash-completion/completions/qmcfg \
   $doc/copyright $doc/changelog.gz $doc/examples/grades.bas; do
   [ -f "$root/$f" ] || fail "the package lacks $f"
 done
