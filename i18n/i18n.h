@@ -7,8 +7,9 @@
 
 #include <string>
 
+#include "i18n/mark.h"
+
 #define _(text) ::gettext(text)
-#define N_(text) text
 
 namespace i18n {
 
