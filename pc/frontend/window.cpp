@@ -183,7 +183,7 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
     int scale = known ? fittingscale(wanted, usable.w, usable.h) : wanted;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ =
-        SDL_CreateWindow("qmcfg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        SDL_CreateWindow(windowtitle(s).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = std::string("cannot open the window: ") + SDL_GetError();

@@ -9,6 +9,7 @@ packages=(
   xvfb xauth libxtst-dev unifont
   dpkg-dev
   debhelper lintian locales gettext bash-completion groff man-db
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do
