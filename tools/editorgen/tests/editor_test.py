@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""Tests of the qmbasic editor support with the editors' own engines.
+
+Each reader (vim, a GtkSourceView 4 or 5 buffer, the TextMate engine of VS Code) gives one
+letter per character for what it highlighted there. The commands it marks (keywords, the
+"?" shorthand, REM words and "'" markers) must be as many as qmcnv's "Number of
+Command(s)" for every text: the public listings of the corpus, their Korean versions made
+with qmcnv -e (Johab), the examples, every keyword word, and a text of edge cases. Chosen
+places must be of the expected kind. vim must also read each Korean code as qmcnv takes it
+and write an unchanged file back byte for byte.
+
+    editor_test.py vim|gtksourceview-4|gtksourceview-5|textmate --source DIR --build DIR
+"""
+
+import argparse
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+# Letters of the readers: K keyword, S "?", R REM word, M "'" marker, C comment text,
+# Q string, N number, L line number, I name, O operator, E past the end mark, . other.
+RUNS = "KR"  # one command per run of these (two never stand side by side)
+SINGLE = "SM"  # one command per character ("??" is two)
+
+HERE = Path(__file__).resolve().parent
+
+# (file, line, text on it, its occurrence on the line, the letters expected under it)
+PLACES = [
+    ("edges.bas", 1, "10", 1, "LL"),
+    ("edges.bas", 1, "REM", 1, "RRR"),
+    ("edges.bas", 1, '인쇄 in', 1, "CCCCC"),
+    ("edges.bas", 1, 'PRINT "x"', 1, "CCCCCCCCC"),
+    ("edges.bas", 2, '인쇄 "', 1, "KK.Q"),
+    ("edges.bas", 2, '"인쇄 PRINT"', 1, "QQQQQQQQQQ"),
+    ("edges.bas", 2, "인쇄기록", 1, "IIII"),
+    ("edges.bas", 2, "만약끝", 1, "KKK"),
+    ("edges.bas", 2, "= 1", 1, "O.N"),
+    ("edges.bas", 3, "?A", 1, "SI"),
+    ("edges.bas", 3, "??", 1, "SS"),
+    ("edges.bas", 3, "PRINT?", 1, "KKKKKS"),
+    ("edges.bas", 4, "1PRINT", 1, "NKKKKK"),
+    ("edges.bas", 4, "1.5E3", 1, "NNNII"),
+    ("edges.bas", 4, "PRINT#1", 1, "IIIIIII"),
+    ("edges.bas", 4, "$PRINT", 1, ".KKKKK"),
+    ("edges.bas", 4, "REMARK", 1, "IIIIII"),
+    ("edges.bas", 4, "A1PRINT", 1, "IIIIIII"),
+    ("edges.bas", 4, "Print pRiNt", 1, "KKKKK.KKKKK"),
+    ("edges.bas", 5, "' PRINT", 1, "MCCCCCC"),
+    ("edges.bas", 6, "주의 주의", 1, "RRCCC"),
+    ("edges.bas", 7, "이름$", 1, "III"),
+    ("edges.bas", 7, "글$(", 1, "KKO"),
+    ("edges.bas", 7, "A$", 1, "II"),
+    ("edges.bas", 7, "INKEY$", 1, "KKKKKK"),
+    ("edges.bas", 7, "로그10(", 1, "KKKKO"),
+    ("edges.bas", 8, "' and 'more", 1, "MCCCCCCCCCC"),
+    ("edges.bas", 9, "만약끝만약", 1, "IIIII"),
+    ("edges.bas", 9, "인쇄A", 1, "III"),
+    ("edges.bas", 9, "인쇄: 인쇄", 1, "KKO.KK"),
+    ("edges.bas", 11, "PRINT", 1, "EEEEE"),
+    ("grades-utf8.bas", 1, "주의 학생", 1, "RRCCC"),
+    ("grades-utf8.bas", 3, "5", 1, "N"),
+    ("grades-utf8.bas", 12, '인쇄 "*** 학생', 1, "KK.QQQQQQQ"),
+    ("grades-utf8.bas", 13, '? "작성일: "; 날짜$', 1, "S.QQQQQQQO.KKK"),
+    ("grades-utf8.bas", 16, "이름$(번); 탭(12)", 1, "IIIOIOO.KONNO"),
+    ("grades-utf8.bas", 28, "490", 1, "LLL"),
+    ("grades-utf8.bas", 28, "' 점수에", 1, "MCCCC"),
+    ("grades-utf8.bas", 31, "미\" 아니면 인쇄", 1, "QQ.KKK.KK"),
+]
+
+
+def qmcnvcount(qmcnv, path):
+    """qmcnv's number of commands for the file, or None when it does not convert it."""
+    run = subprocess.run([qmcnv, "-c", str(path), "/dev/null"], capture_output=True,
+                         env=dict(os.environ, LC_ALL="C"))
+    m = re.search(rb"Number of Command\(s\)\s*:\s*(\d+)", run.stderr)
+    return int(m.group(1)) if run.returncode == 0 and m else None
+
+
+def countkinds(lines):
+    n = 0
+    for line in lines:
+        n += sum(1 for i, k in enumerate(line) if k in RUNS and (i == 0 or line[i - 1] != k))
+        n += sum(1 for k in line if k in SINGLE)
+    return n
+
+
+def decoded(path):
+    """The file's text as qmcnv reads it: UTF-8 when it is that, else Johab."""
+    data = path.read_bytes()
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("johab")
+
+
+class Texts:
+    """The texts of the test, each with qmcnv's count."""
+
+    def __init__(self, args, work):
+        self.work = work
+        self.qmcnv = str(Path(args.build) / "qmcnv")
+        source = Path(args.source)
+        corpus = sorted((source / "tests/corpus/basic-games").glob("*.bas"))
+        # CI keeps the shared listings beside the clone; those not in the repository count too.
+        shared = source.parent / "shared/corpus"
+        known = {p.read_bytes() for p in corpus}
+        extra = [p for p in sorted(shared.rglob("*.bas")) if p.read_bytes() not in known]
+        self.english = corpus + extra
+        self.korean = self.koreanversions(self.english)
+        self.examples = sorted((source / "examples").glob("*.bas"))
+        words = work / "words.bas"
+        subprocess.run([str(Path(args.build) / "tools/editorgen/editorgen"), "--words", str(words)],
+                       check=True)
+        self.special = [HERE / "edges.bas", words]
+        self.counts = {}
+        for p in self.all():
+            self.counts[p] = qmcnvcount(self.qmcnv, p)
+        for p in self.examples + self.special:
+            if self.counts[p] is None:
+                sys.exit(f"qmcnv does not convert {p}")
+        # A listing qmcnv refuses (its own faults) gives no count to compare with.
+        self.refused = [p for p in self.english if self.counts[p] is None]
+
+    def koreanversions(self, listings):
+        out = self.work / "korean"
+        out.mkdir(exist_ok=True)
+        made = []
+        for p in listings:
+            target = out / p.name
+            run = subprocess.run([self.qmcnv, "-e", str(p), str(target)], capture_output=True,
+                                 env=dict(os.environ, LC_ALL="C"))
+            if run.returncode == 0:
+                made.append(target)
+        return made
+
+    def add(self, path):
+        """One more text qmcnv must convert."""
+        self.special.append(path)
+        self.counts[path] = qmcnvcount(self.qmcnv, path)
+        if self.counts[path] is None:
+            sys.exit(f"qmcnv does not convert {path}")
+
+    def all(self):
+        return self.english + self.korean + self.examples + self.special
+
+    def counted(self):
+        return [p for p in self.all() if self.counts[p] is not None]
+
+
+def utf8copies(texts, work):
+    """UTF-8 copies of the texts for the readers that take text, not bytes."""
+    out = work / "utf8"
+    out.mkdir(exist_ok=True)
+    copies = {}
+    for i, p in enumerate(texts):
+        copy = out / f"{i:03d}-{p.name}"
+        copy.write_text(decoded(p), encoding="utf-8", newline="")
+        copies[p] = copy
+    return copies
+
+
+def readkinds(path, header=0):
+    lines = path.read_text(encoding="utf-8").split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines[:header], lines[header:]
+
+
+def checkplaces(kinds, byname, failures):
+    for name, line, snippet, occurrence, expected in PLACES:
+        path = byname[name]
+        text = decoded(path).replace("\r\n", "\n").split("\n")[line - 1]
+        at = -1
+        for _ in range(occurrence):
+            at = text.find(snippet, at + 1)
+        if at < 0:
+            failures.append(f"{name}:{line}: no {snippet!r} in the test text")
+            continue
+        got = kinds[path][line - 1][at : at + len(snippet)]
+        if got != expected:
+            failures.append(f"{name}:{line}: {snippet!r} is {got!r}, expected {expected!r}")
+
+
+def checkcounts(texts, kinds, failures):
+    for p in texts.counted():
+        got = countkinds(kinds[p])
+        if got != texts.counts[p]:
+            failures.append(f"{p}: {got} commands marked, qmcnv counts {texts.counts[p]}")
+
+
+def detectiontexts(work, source):
+    """Texts for each branch of qmcnv's detection rule, and random ones near its edges."""
+    out = work / "detect"
+    out.mkdir(exist_ok=True)
+    utf8 = (source / "examples/grades-utf8.bas").read_text(encoding="utf-8")
+    cut = utf8.encode("utf-8")
+    at = cut.index("학생".encode("utf-8")) + 1
+    made = {
+        "cp949.bas": utf8.encode("cp949"),
+        "bom-ascii.bas": b"\xef\xbb\xbf10 PRINT 1\r\n",
+        "ascii.bas": b"10 PRINT 1\r\n",
+        "broken-utf8.bas": cut[:at] + cut[at + 1 :],
+        "lead-at-end.bas": utf8.encode("johab") + b"\x88",
+        "after-end-mark.bas": b"10 PRINT 1\r\n\x1a" + utf8.encode("cp949"),
+    }
+    rng = random.Random(17)
+    syllables = [chr(c) for c in range(0xAC00, 0xD7A4)]
+    common = [c for c in syllables if len(c.encode("euc_kr", "ignore")) == 2]
+    for i in range(240):
+        pool = common if i % 3 else syllables
+        words = ["".join(rng.choice(pool) for _ in range(rng.randint(1, 4)))
+                 for _ in range(rng.randint(1, 12))]
+        text = "10 인쇄 " + " ".join(words) + "\r\n"
+        data = text.encode(("johab", "cp949", "utf-8")[i % 3])
+        data = bytearray(data)
+        for _ in range(rng.choice((0, 0, 1, 3))):  # a few bytes changed anywhere
+            data[rng.randrange(len(data))] = rng.randrange(0x80, 0x100)
+        made[f"random-{i:03d}.bas"] = bytes(data)
+    paths = []
+    for name, data in made.items():
+        (out / name).write_bytes(data)
+        paths.append(out / name)
+    return paths
+
+
+def checkdetection(args, runtime, work, paths, failures):
+    """vim's reading rule gives qmcnv's verdict on every text."""
+    listfile, outfile = work / "detect-list.txt", work / "detect-vim.txt"
+    listfile.write_text("".join(f"{p}\n" for p in paths), encoding="utf-8")
+    subprocess.run(
+        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8",
+         "--cmd", f"set runtimepath^={runtime}", "-S", str(HERE / "vimkinds.vim"),
+         "-c", f"call g:QmbasicEncodings('{listfile}', '{outfile}')", "-c", "qall!"],
+        capture_output=True, timeout=300, env=dict(os.environ, HOME=str(work)))
+    vim = outfile.read_text().split("\n") if outfile.exists() else []
+    run = subprocess.run([str(Path(args.build) / "tools/editorgen/editorgen"), "--detect"]
+                         + [str(p) for p in paths], capture_output=True, text=True, check=True)
+    qmcnv = [line.rsplit(" ", 1)[0] for line in run.stdout.splitlines()]
+    verdicts = set()
+    for i, p in enumerate(paths):
+        got = vim[i] if i < len(vim) else None
+        verdicts.add(qmcnv[i].split()[0])
+        if got != qmcnv[i]:
+            failures.append(f"{p.name}: vim reads it as {got!r}, qmcnv takes it for {qmcnv[i]!r}")
+    # The texts must reach every branch, or they prove little.
+    for v in ("utf-8", "johab", "cp949", "broken-utf-8"):
+        if v not in verdicts:
+            failures.append(f"no detection text is taken for {v}")
+
+
+def runvim(args, texts, work, failures):
+    runtime = Path(args.build) / "editors/vim"
+    detection = detectiontexts(work, Path(args.source))
+    checkdetection(args, runtime, work, detection, failures)
+    cp949 = detection[0]
+    texts.add(cp949)
+    cases = {p: p for p in texts.all()}
+    # Write-back cases: the Johab and UTF-8 examples, a Korean listing, and a file that ends
+    # in a Ctrl-Z mark with no line end before it.
+    endmark = work / "endmark.bas"
+    endmark.write_bytes(decoded(HERE / "edges.bas").encode("johab").rstrip(b"\r\n\x1a")
+                        + b"\x1a")
+    writeback = [p for p in texts.examples if p.name in ("grades.bas", "grades-utf8.bas")]
+    writeback += texts.korean[:1] + [endmark, cp949]
+    cases[endmark] = endmark
+    listfile = work / "vim-list.txt"
+    entries = []
+    for i, p in enumerate(cases):
+        copy = work / f"vim-copy-{i:03d}.bas" if p in writeback else ""
+        entries.append(f"{p}\t{work}/vim-kinds-{i:03d}.txt\t{copy}")
+    listfile.write_text("".join(e + "\n" for e in entries), encoding="utf-8")
+    run = subprocess.run(
+        ["vim", "-Nu", "NONE", "-i", "NONE", "-es",
+         "--cmd", "set encoding=utf-8",
+         "--cmd", f"set runtimepath^={runtime}",
+         "-c", "filetype plugin on", "-c", "syntax on",
+         "-S", str(HERE / "vimkinds.vim"),
+         "-c", f"call g:QmbasicKinds('{listfile}')", "-c", "qall!"],
+        capture_output=True, timeout=600, env=dict(os.environ, HOME=str(work)))
+    if run.returncode != 0:
+        failures.append(f"vim ended with {run.returncode}: {run.stdout[-2000:]!r}")
+        return {}
+    kinds, meta = {}, {}
+    for i, p in enumerate(cases):
+        header, kinds[p] = readkinds(work / f"vim-kinds-{i:03d}.txt", 3)
+        meta[p] = tuple(header)
+        if p in writeback:
+            copy = work / f"vim-copy-{i:03d}.bas"
+            if copy.read_bytes() != p.read_bytes():
+                failures.append(f"{p}: vim does not write it back byte for byte")
+    expect = {p: ("qmbasic", "johab") for p in texts.korean}
+    for p in texts.examples:
+        expect[p] = ("qmbasic", "utf-8" if p.name == "grades-utf8.bas" else "johab")
+    expect[HERE / "edges.bas"] = ("qmbasic", "utf-8")
+    expect[cp949] = ("qmbasic", "cp949")
+    for p, (filetype, encoding) in expect.items():
+        if meta[p][:2] != (filetype, encoding):
+            failures.append(f"{p}: vim reads it as {meta[p][:2]}, expected {(filetype, encoding)}")
+    # English listings stay vim's own BASIC.
+    for p in texts.english[:3]:
+        if meta[p][0] == "qmbasic":
+            failures.append(f"{p}: an English listing is taken for qmbasic")
+    return kinds
+
+
+def runtextreader(command, texts, work, failures):
+    """Runs a reader that takes UTF-8 copies of the texts, each followed by its kinds file."""
+    copies = utf8copies(texts.all(), work)
+    for copy in copies.values():
+        command += [str(copy), str(copy) + ".kinds"]
+    run = subprocess.run(command, capture_output=True, timeout=600)
+    if run.returncode != 0:
+        failures.append(f"{Path(command[1]).name} ended with {run.returncode}: "
+                        f"{run.stderr[-2000:]!r}")
+        return {}
+    if b"WARNING" in run.stderr or b"CRITICAL" in run.stderr:
+        failures.append(f"{Path(command[1]).name} complains: {run.stderr[-2000:]!r}")
+    return {p: readkinds(Path(str(c) + ".kinds"))[1] for p, c in copies.items()}
+
+
+def rungtksourceview(args, version, texts, work, failures):
+    langdir = Path(args.build) / "editors/gtksourceview"
+    schema = Path(f"/usr/share/gtksourceview-{version}/language-specs/language2.rng")
+    run = subprocess.run(["xmllint", "--noout", "--relaxng", str(schema),
+                          str(langdir / "qmbasic.lang")], capture_output=True)
+    if run.returncode != 0:
+        failures.append(f"qmbasic.lang does not validate against {schema}: {run.stderr!r}")
+    command = ["/usr/bin/python3", str(HERE / "gtksourcekinds.py"), version, str(langdir)]
+    return runtextreader(command, texts, work, failures)
+
+
+def runtextmate(args, texts, work, failures):
+    grammar = Path(args.build) / "editors/textmate/qmbasic.tmLanguage.json"
+    command = ["node", str(HERE / "textmatekinds.js"), args.modules, str(grammar)]
+    return runtextreader(command, texts, work, failures)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("reader", choices=["vim", "gtksourceview-4", "gtksourceview-5",
+                                           "textmate"])
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--modules", help="node_modules holding vscode-textmate")
+    args = parser.parse_args()
+    for name in ("source", "build", "modules"):
+        if getattr(args, name):
+            setattr(args, name, str(Path(getattr(args, name)).resolve()))
+    work = Path(args.build) / "editor-tests" / args.reader
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+
+    texts = Texts(args, work)
+    failures = []
+    if args.reader == "vim":
+        kinds = runvim(args, texts, work, failures)
+    elif args.reader == "textmate":
+        kinds = runtextmate(args, texts, work, failures)
+    else:
+        kinds = rungtksourceview(args, args.reader[-1], texts, work, failures)
+    if kinds:
+        checkcounts(texts, kinds, failures)
+        byname = {p.name: p for p in texts.examples + texts.special}
+        checkplaces(kinds, byname, failures)
+    counted = texts.counted()
+    print(f"{args.reader}: {len(counted)} texts ({len(texts.english)} listings, "
+          f"{len(texts.refused)} of them refused by qmcnv, {len(texts.korean)} Korean versions, "
+          f"{len(texts.examples)} examples, {len(texts.special)} test texts), "
+          f"{sum(texts.counts[p] for p in counted)} commands, {len(failures)} failures")
+    for f in failures[:50]:
+        print("FAIL", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
