@@ -10,11 +10,14 @@ packages=(
   dpkg-dev
   debhelper lintian locales gettext bash-completion groff man-db
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+  vim libxml2-utils gir1.2-gtksource-4 gir1.2-gtksource-5 python3-gi nodejs
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm comes with some builds of nodejs (which then conflict with Debian's npm package).
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"
 sudo=""
