@@ -9,11 +9,12 @@
 namespace i18n {
 
 std::string codeset() {
-  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (!user) return nl_langinfo(CODESET);
-  std::string name = nl_langinfo_l(CODESET, user);
-  freelocale(user);
-  return name;
+  // newlocale() would leave the process alone, but a statically linked glibc answers
+  // nl_langinfo_l() for it with the C locale's codeset; the category is put back at once.
+  const std::string saved = setlocale(LC_CTYPE, nullptr);
+  std::string name = setlocale(LC_CTYPE, "") ? nl_langinfo(CODESET) : "";
+  setlocale(LC_CTYPE, saved.c_str());
+  return name.empty() ? nl_langinfo(CODESET) : name;
 }
 
 void setup() {
