@@ -1,6 +1,6 @@
 // qmcnv's speed on a Korean source of the largest size it takes (65,519 bytes of Johab),
-// in Johab and in UTF-8: the conversion in-process, and the whole program against cat of
-// the same file.
+// in Johab, UTF-8 and CP949: the conversion in-process, and the whole program against cat
+// of the same file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include "convert/settings.h"
 #include "convert/source.h"
 #include "convert/testsupport.h"
+#include "johab/cp949.h"
 #include "johab/transcode.h"
 
 extern char** environ;
@@ -50,6 +51,12 @@ std::string koreansource() {
 std::string utf8source() {
   std::string text;
   johab::toutf8(koreansource(), text);
+  return text;
+}
+
+std::string cp949source() {
+  std::string text;
+  johab::tocp949(koreansource(), text);
   return text;
 }
 
@@ -88,25 +95,42 @@ void BM_EnglishToKorean(benchmark::State& state) {
 }
 BENCHMARK(BM_EnglishToKorean);
 
-// From the UTF-8 file's bytes to UTF-8 output: detection, the way into Johab and back.
-void BM_KoreanToEnglishUtf8(benchmark::State& state) {
-  static const std::string text = utf8source();
+// From a file's bytes to output in the same code: detection, the way into Johab and back.
+void runinput(benchmark::State& state, const std::string& text, SourceCode code) {
   prepareconverter();
   direction = KOREAN_TO_ENGLISH;
   commandsonly = variablesonly = false;
   for (auto _ : state) {
-    if (takeinput(text.data(), text.size(), ENCODING_DETECTED) != SOURCE_TAKEN || !inputform.utf8) {
-      state.SkipWithError("source not taken as UTF-8");
+    if (takeinput(text.data(), text.size(), ENCODING_DETECTED) != SOURCE_TAKEN ||
+        inputform.code != code) {
+      state.SkipWithError("source not taken in its code");
       return;
     }
     useoutputsink(sink);
-    useutf8output(inputform.bom);
+    useoutputcode(inputform.code, inputform.bom);
     if (convertsource() != CONVERTED) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
+
+void BM_KoreanToEnglishJohabDetected(benchmark::State& state) {
+  static const std::string text = koreansource();
+  runinput(state, text, CODE_JOHAB);
+}
+BENCHMARK(BM_KoreanToEnglishJohabDetected);
+
+void BM_KoreanToEnglishUtf8(benchmark::State& state) {
+  static const std::string text = utf8source();
+  runinput(state, text, CODE_UTF8);
+}
 BENCHMARK(BM_KoreanToEnglishUtf8);
+
+void BM_KoreanToEnglishCp949(benchmark::State& state) {
+  static const std::string text = cp949source();
+  runinput(state, text, CODE_CP949);
+}
+BENCHMARK(BM_KoreanToEnglishCp949);
 
 // The sources written to files of their own, in a directory removed when the benchmark ends.
 std::string writesource(const std::string& name, const std::string& text) {
@@ -124,6 +148,11 @@ const std::string& sourcefile() {
 
 const std::string& utf8file() {
   static const std::string path = writesource("korean-utf8.bas", utf8source());
+  return path;
+}
+
+const std::string& cp949file() {
+  static const std::string path = writesource("korean-cp949.bas", cp949source());
   return path;
 }
 
@@ -176,6 +205,16 @@ void BM_ProcessCatUtf8(benchmark::State& state) {
   runprocess(state, {"/bin/cat", utf8file()});
 }
 BENCHMARK(BM_ProcessCatUtf8)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessQmcnvCp949(benchmark::State& state) {
+  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", cp949file()});
+}
+BENCHMARK(BM_ProcessQmcnvCp949)->UseRealTime()->MinTime(2.0);
+
+void BM_ProcessCatCp949(benchmark::State& state) {
+  runprocess(state, {"/bin/cat", cp949file()});
+}
+BENCHMARK(BM_ProcessCatCp949)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "convert/encoding.h"
 #include "johab/cp949.h"
 #include "johab/fields.h"
+#include "johab/transcode.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ Readings readpairs(std::string_view text) {
     const std::uint8_t bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
     r.johab.decodes &= (bits & JOHAB_CHARACTER) != 0;
     r.cp949.decodes &= (bits & CP949_CHARACTER) != 0;
+    if (!r.johab.decodes && !r.cp949.decodes) break;  // the counts no longer matter
     r.johab.common += (bits & JOHAB_COMMON) != 0;
     r.cp949.common += (bits & CP949_COMMON) != 0;
     ++r.johab.pairs;
@@ -90,8 +92,80 @@ struct Utf8Evidence {
   bool hangul = false;
 };
 
+// The length of the UTF-8 sequence a byte begins: 0 for ASCII, 1 for a byte that begins
+// none (a continuation byte, C0, C1, F5..FF).
+constexpr std::array<std::uint8_t, 256> UTF8_LENGTH = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0x80; b <= 0xff; ++b) t[b] = 1;
+  for (int b = 0xc2; b <= 0xdf; ++b) t[b] = 2;
+  for (int b = 0xe0; b <= 0xef; ++b) t[b] = 3;
+  for (int b = 0xf0; b <= 0xf4; ++b) t[b] = 4;
+  return t;
+}();
+
+// Whether the n bytes at p are a valid UTF-8 sequence (no over-long form, no surrogate,
+// nothing past U+10FFFF) once its lead byte has said its length.
+bool validsequence(const unsigned char* p, std::size_t n) {
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((p[k] & 0xc0) != 0x80) return false;
+  }
+  switch (p[0]) {
+    case 0xe0:
+      return p[1] >= 0xa0;
+    case 0xed:
+      return p[1] < 0xa0;
+    case 0xf0:
+      return p[1] >= 0x90;
+    case 0xf4:
+      return p[1] < 0x90;
+    default:
+      return true;
+  }
+}
+
 Utf8Evidence readutf8(std::string_view text) {
   Utf8Evidence e;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t n = UTF8_LENGTH[p[i]];
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    if (n >= 2 && i + n <= size && validsequence(p + i, n)) {
+      ++e.valid;
+      // Hangul syllables lead with EA..ED, the compatibility jamo with E3.
+      if (n == 3 && (p[i] == 0xe3 || (p[i] >= 0xea && p[i] <= 0xed))) {
+        std::size_t j = i;
+        e.hangul = e.hangul || ishangul(johab::decodeutf8(text, j));
+      }
+      i += n;
+      continue;
+    }
+    if (e.broken++ == 0) e.firstbroken = i;
+    ++i;  // a broken sequence costs one byte: the next may begin a good one
+    // Once even a rest of nothing but two-byte sequences could not make the valid ones
+    // UTF8_VALID_PER_BROKEN times the broken, the text is no UTF-8 with a few broken bytes.
+    if (UTF8_VALID_PER_BROKEN * e.broken > e.valid + (size - i) / 2) {
+      e.hangul = false;
+      break;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+bool utf8hangulahead(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (i + 8 <= text.size()) {
       std::uint64_t word;
@@ -105,20 +179,12 @@ Utf8Evidence readutf8(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t start = i;
     const char32_t c = johab::decodeutf8(text, i);
-    if (c == johab::badutf8) {
-      if (e.broken++ == 0) e.firstbroken = start;
-      i = start + 1;  // a broken sequence costs one byte: the next may begin a good one
-      continue;
-    }
-    ++e.valid;
-    e.hangul |= ishangul(c);
+    if (c == johab::badutf8) return false;
+    if (ishangul(c)) return true;
   }
-  return e;
+  return false;
 }
-
-}  // namespace
 
 Plausibility johabplausibility(std::string_view text) {
   return readpairs(text).johab;
@@ -129,16 +195,15 @@ Plausibility cp949plausibility(std::string_view text) {
 }
 
 Detection detectcode(std::string_view text) {
-  if (startswithbom(text)) return {CODE_UTF8, false, 0};
-  const Utf8Evidence utf8 = readutf8(text);
-  if (utf8.hangul && utf8.broken == 0) return {CODE_UTF8, false, 0};
-  if (utf8.hangul && utf8.valid >= UTF8_VALID_PER_BROKEN * utf8.broken)
-    return {CODE_UTF8, true, utf8.firstbroken};
+  if (startswithbom(text) || (utf8hangulahead(text) && johab::isvalidutf8(text)))
+    return {CODE_UTF8, false, 0};
   const Readings r = readpairs(text);
   if (r.johab.decodes != r.cp949.decodes)
     return {r.cp949.decodes ? CODE_CP949 : CODE_JOHAB, false, 0};
-  // Both decode (or neither). Both readings walk the same pairs, so their shares of common
-  // syllables compare as counts.
-  if (r.johab.decodes && r.cp949.common > r.johab.common) return {CODE_CP949, false, 0};
+  // Both readings walk the same pairs, so their shares of common syllables compare as counts.
+  if (r.johab.decodes) return {r.cp949.common > r.johab.common ? CODE_CP949 : CODE_JOHAB, false, 0};
+  const Utf8Evidence utf8 = readutf8(text);
+  if (utf8.hangul && utf8.valid >= UTF8_VALID_PER_BROKEN * utf8.broken)
+    return {CODE_UTF8, true, utf8.firstbroken};
   return {CODE_JOHAB, false, 0};
 }

@@ -4,20 +4,21 @@
 //
 // 1. A UTF-8 byte-order mark, or a text that is valid UTF-8 throughout and holds Hangul
 //    (a syllable or jamo) in UTF-8: UTF-8.
-// 2. A text that holds Hangul in valid UTF-8 and whose valid UTF-8 sequences of two bytes or
-//    more are at least UTF8_VALID_PER_BROKEN times its broken ones: UTF-8 with broken bytes,
-//    refused at the first broken one. Johab and CP949 text is almost never valid UTF-8, so
-//    it never comes here.
-// 3. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
+// 2. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
 //    and once as CP949. A reading in which every pair stands for a character decodes
 //    (johab::isjohabpair, johab::iscp949pair). When only one reading decodes, it is the
 //    code; when both do, CP949 is taken only when its share of common syllables among the
-//    pairs is greater than Johab's. The common syllables are the 2,350 of KS X 1001 (the
-//    ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE; johab/commonsyllables.h, made by
-//    johab/commonsyllables.py), where real Korean text lives, while a misread lands there
-//    about one time in five.
-// 4. Everything else (ASCII only, a tie, neither reading decodes): Johab, the BASIC
-//    environment's own code.
+//    pairs is greater than Johab's, else Johab. The common syllables are the 2,350 of
+//    KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;
+//    johab/commonsyllables.h, made by johab/commonsyllables.py), where real Korean text
+//    lives, while a misread lands there about one time in five.
+// 3. When neither reading decodes: a text that holds Hangul in valid UTF-8 and whose valid
+//    UTF-8 sequences of two bytes or more are at least UTF8_VALID_PER_BROKEN times its
+//    broken ones is UTF-8 with broken bytes, refused at the first broken one. A Johab or
+//    CP949 text has almost no valid UTF-8 sequences and decodes anyway, so it never comes
+//    here.
+// 4. Everything else (ASCII only, neither reading decodes): Johab, the BASIC environment's
+//    own code.
 
 #include <cstddef>
 #include <string_view>
@@ -28,11 +29,16 @@ inline constexpr std::size_t UTF8_VALID_PER_BROKEN = 4;
 
 struct Detection {
   SourceCode code;
-  bool brokenutf8;  // rule 2: refused; `broken` is the offset of the first bad byte
+  bool brokenutf8;  // rule 3: refused; `broken` is the offset of the first bad byte
   std::size_t broken;
 };
 
 Detection detectcode(std::string_view text);
+
+// The program's fast way to rule 1: Hangul in valid UTF-8 before any broken sequence makes a
+// text UTF-8 for now, and the conversion into Johab, which reads it all anyway, checks the
+// rest; when it meets a broken sequence, detectcode decides on the whole text.
+bool utf8hangulahead(std::string_view text);
 
 // The two readings' evidence, for tests and for the manual's figures.
 struct Plausibility {

@@ -21,8 +21,11 @@ std::size_t fitting(std::size_t length) {
   return length < SOURCE_SIZE ? length : SOURCE_SIZE;
 }
 
-SourceCode codeof(TextEncoding encoding, std::string_view text, Detection* found) {
+// The code an option names, or detect.h's rule. A text with Hangul in UTF-8 ahead is taken
+// for UTF-8 at first (`tentative`): its conversion into Johab checks the rest.
+SourceCode codeof(TextEncoding encoding, std::string_view text, Detection* found, bool* tentative) {
   *found = {CODE_JOHAB, false, 0};
+  *tentative = false;
   switch (encoding) {
     case ENCODING_JOHAB:
       return CODE_JOHAB;
@@ -33,27 +36,17 @@ SourceCode codeof(TextEncoding encoding, std::string_view text, Detection* found
     case ENCODING_DETECTED:
       break;
   }
+  if (startswithbom(text)) return CODE_UTF8;
+  if (utf8hangulahead(text)) {
+    *tentative = true;
+    return CODE_UTF8;
+  }
   *found = detectcode(text);
   return found->code;
 }
 
-// The file's `count` bytes are in sourcetext; the text is made there, in Johab.
-SourceResult takefile(std::size_t count, TextEncoding encoding) {
-  inputform = {};
-  inputfailure = {};
-  const void* mark = std::memchr(sourcetext, END_MARK, count);
-  const std::size_t length =
-      mark != nullptr
-          ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - sourcetext)
-          : count;
-  std::string_view text(reinterpret_cast<const char*>(sourcetext), length);
-  Detection found;
-  inputform.code = codeof(encoding, text, &found);
-  inputform.utf8 = inputform.code == CODE_UTF8;
-  if (inputform.code == CODE_JOHAB) return takesource(fitting(length));
-
-  if (length > SOURCE_FILE_MAX || std::memchr(sourcetext, 0, length) != nullptr)
-    return takesource(fitting(length));
+// Turns a UTF-8 or CP949 text into Johab, in sourcetext.
+SourceResult takeencoded(std::string_view text, const Detection& found) {
   if (inputform.utf8) {
     inputform.bom = startswithbom(text);
     if (inputform.bom) text.remove_prefix(UTF8_BOM.size());
@@ -72,16 +65,43 @@ SourceResult takefile(std::size_t count, TextEncoding encoding) {
   std::size_t converted = 0;
   const bool taken = inputform.utf8 ? johab::fromutf8(text, johabbytes, &converted, &inputfailure)
                                     : johab::fromcp949(text, johabbytes, &converted, &inputfailure);
-  if (!taken) {
-    takesource(0);
-    return SOURCE_NOT_CONVERTIBLE;
-  }
+  if (!taken) return SOURCE_NOT_CONVERTIBLE;
   if (converted > SOURCE_TEXT_MAX) {
     takesource(0);
     return SOURCE_TOO_LONG;
   }
   std::memcpy(sourcetext, johabbytes, converted);
   return takesource(converted);
+}
+
+// The file's `count` bytes are in sourcetext; the text is made there, in Johab.
+SourceResult takefile(std::size_t count, TextEncoding encoding) {
+  inputform = {};
+  inputfailure = {};
+  const void* mark = std::memchr(sourcetext, END_MARK, count);
+  const std::size_t length =
+      mark != nullptr
+          ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - sourcetext)
+          : count;
+  const std::string_view text(reinterpret_cast<const char*>(sourcetext), length);
+  Detection found;
+  bool tentative;
+  inputform.code = codeof(encoding, text, &found, &tentative);
+  inputform.utf8 = inputform.code == CODE_UTF8;
+  if (inputform.code == CODE_JOHAB || length > SOURCE_FILE_MAX ||
+      std::memchr(sourcetext, 0, length) != nullptr)
+    return takesource(fitting(length));
+  SourceResult result = takeencoded(text, found);
+  if (result == SOURCE_NOT_CONVERTIBLE && tentative &&
+      inputfailure.kind == johab::FailureKind::invalidutf8) {
+    // Not UTF-8 throughout after all: the whole rule decides.
+    found = detectcode(text);
+    inputform = {found.code, found.code == CODE_UTF8, false};
+    inputfailure = {};
+    result = found.code == CODE_JOHAB ? takesource(fitting(length)) : takeencoded(text, found);
+  }
+  if (result == SOURCE_NOT_CONVERTIBLE) takesource(0);
+  return result;
 }
 
 }  // namespace

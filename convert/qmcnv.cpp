@@ -334,9 +334,21 @@ std::string resolvename(const std::string& name) {
   return withbas;
 }
 
+// Whether the user's messages are in a language of their own: under the C or POSIX locale
+// (C.UTF-8 included) the texts are the program's own, and gettext need not be set up.
+bool translated() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0) continue;
+    const std::string_view locale(value);
+    return locale != "C" && locale != "POSIX" && locale.rfind("C.", 0) != 0;
+  }
+  return false;
+}
+
 int qmcnvmain(int argc, char** argv) {
   openclosedstandarddescriptors();
-  i18n::setup();
+  if (translated()) i18n::setup();
   // A closed pipe is reported as a failed write, not ended silently by the signal; a
   // signal that ends the program removes an unfinished OutFile first.
   installreplacementcleanup();

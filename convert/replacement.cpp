@@ -68,6 +68,28 @@ void oncleanupsignal(int signal) {
   ::raise(signal);
 }
 
+void catchsignal(int s) {
+  struct sigaction action = {};
+  action.sa_handler = oncleanupsignal;
+  action.sa_mask = cleanupsignals();
+  ::sigaction(s, &action, nullptr);
+}
+
+// The other signals are caught from the first temporary file on, which is when they have
+// something to remove; a run to standard output leaves them as they were.
+void catchcleanupsignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  for (int s = 1; s < NSIG; ++s) {
+    if (!cleanupsignal(s) || s == SIGPIPE) continue;
+    struct sigaction current;
+    // A signal the caller chose to ignore (nohup, for one) stays ignored.
+    if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    catchsignal(s);
+  }
+}
+
 mode_t creationmode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -134,6 +156,7 @@ ReplacementResult beginreplacement(const std::string& name, int* handle) {
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
 
+  catchcleanupsignals();
   sigset_t previous;
   holdsignals(&previous);
   const int created = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -182,15 +205,5 @@ void installreplacementcleanup() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, nullptr);
-  struct sigaction action = {};
-  action.sa_handler = oncleanupsignal;
-  action.sa_mask = cleanupsignals();
-  for (int s = 1; s < NSIG; ++s) {
-    if (!cleanupsignal(s)) continue;
-    struct sigaction current;
-    // A signal the caller chose to ignore (nohup, for one) stays ignored.
-    if (s != SIGPIPE && ::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-      continue;
-    ::sigaction(s, &action, nullptr);
-  }
+  catchsignal(SIGPIPE);
 }

@@ -30,7 +30,8 @@ void discardreplacement();
 // Every catchable signal that ends a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
 // SIGALRM, the real-time signals and the rest) removes the temporary file before it ends
 // the program; one the caller ignores stays ignored. A SIGPIPE while there is no temporary
-// file does not end it: the failed write is reported.
+// file does not end it: the failed write is reported. SIGPIPE is caught from the start, the
+// others from the first temporary file on.
 void installreplacementcleanup();
 
 // The temporary file's name for a target: ".NAME.qmcnv-XXXXXX" in the target's folder,

@@ -11,6 +11,24 @@ using detail::fail;
 using detail::Fallback;
 using detail::locate;
 
+// The arithmetic of syllables and jamo as two lookups, one for each way, indexed by the
+// code less 8000h; 0 where arithmetic gives nothing (symbols, hanja, no character).
+struct Arithmetic {
+  std::array<uint16_t, 0x8000> johabofcp949{};
+  std::array<uint16_t, 0x8000> cp949ofjohab{};
+};
+
+constexpr Arithmetic ARITHMETIC = [] {
+  Arithmetic t;
+  auto pair = [&t](uint16_t johabcode, uint16_t cp949code) {
+    t.johabofcp949[cp949code - 0x8000] = johabcode;
+    t.cp949ofjohab[johabcode - 0x8000] = cp949code;
+  };
+  for (char32_t c = firstsyllable; c <= lastsyllable; ++c) pair(codeof(c), cp949codeof(c));
+  for (char32_t c = firstjamo; c <= lastjamo; ++c) pair(codeof(c), cp949codeof(c));
+  return t;
+}();
+
 void put(char* o, uint16_t code) {
   o[0] = static_cast<char>(code >> 8);
   o[1] = static_cast<char>(code & 0xff);
@@ -86,8 +104,7 @@ bool fromcp949(std::string_view text, char* out, std::size_t* length, Failure* f
   return pairwise(
       text, out, length, failure, "JOHAB", "CP949", FailureKind::incompletecp949,
       [](uint16_t code) -> uint16_t {
-        const char32_t c = cp949character(code);
-        return c != 0 ? codeof(c) : 0;
+        return code >= 0x8000 ? ARITHMETIC.johabofcp949[code - 0x8000] : 0;
       },
       [](char32_t c) { return c != 0 ? FailureKind::nojohabform : FailureKind::invalidcp949; });
 }
@@ -105,8 +122,7 @@ bool tocp949(std::string_view text, std::string& out, Failure* failure) {
         return pairwise(
             t, o, n, f, "CP949", "JOHAB", FailureKind::incompletejohab,
             [](uint16_t code) -> uint16_t {
-              const char32_t c = johabcharacter(code);
-              return c != 0 ? cp949codeof(c) : 0;
+              return code >= 0x8000 ? ARITHMETIC.cp949ofjohab[code - 0x8000] : 0;
             },
             [](char32_t c) {
               return c != 0 ? FailureKind::nocp949form : FailureKind::invalidjohab;
