@@ -56,9 +56,23 @@ bool waitfor(Test test) {
   }
 }
 
+// The window's title as UTF-8 bytes: SDL names its windows in UTF-8 (_NET_WM_NAME, and
+// WM_NAME of type UTF8_STRING), which XFetchName (STRING only) does not read.
 std::string nameof(Window w) {
-  char* name = nullptr;
+  static const Atom netname = XInternAtom(display, "_NET_WM_NAME", False);
+  static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   std::string s;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, w, netname, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && type == utf8 && format == 8)
+    s.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  if (!s.empty()) return s;
+  char* name = nullptr;
   if (XFetchName(display, w, &name) && name) s = name;
   if (name) XFree(name);
   return s;
