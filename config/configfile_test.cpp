@@ -319,6 +319,21 @@ TEST_F(ConfigFile, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
+// DOS names have no case: an existing QM.CFG is read and replaced under its own name, and a
+// file spelt exactly qm.cfg comes first.
+TEST_F(ConfigFile, QmCfgIsFoundInAnyLetterCase) {
+  makefile("QM.CFG", wholefile("C:\\OLD\\", 0x20));
+  readconfig();
+  EXPECT_STREQ(configdata.helpdir, "C:\\OLD\\");
+  std::strcpy(configdata.helpdir, "C:\\NEW\\");
+  ASSERT_TRUE(writeconfig());
+  EXPECT_EQ(contents("QM.CFG"), wholefile("C:\\NEW\\", 0x20));
+  EXPECT_FALSE(std::filesystem::exists(host("qm.cfg"))) << "none made beside it";
+  makefile("qm.cfg", wholefile("C:\\EXACT\\", 0x20));
+  readconfig();
+  EXPECT_STREQ(configdata.helpdir, "C:\\EXACT\\");
+}
+
 TEST_F(ConfigFile, NewFileHasNormalAttributes) {
   ASSERT_TRUE(writeconfig());
   EXPECT_EQ(dos_getattr("qm.cfg") & kAttrReadOnly, 0);

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "config/testing/e2e_support.h"
@@ -65,6 +66,46 @@ class VirtualDisplay {
   std::string display_;
 };
 
+// The server's answer to a connection setup: 8 bytes, then as many 4-byte units as bytes 6-7
+// say (little end first, as the clients here ask).
+std::size_t setupanswerbytes(const std::string& answer) {
+  return 8 + 4 * (static_cast<uint8_t>(answer[6]) | static_cast<uint8_t>(answer[7]) << 8);
+}
+
+// What a relaying display does once the server has answered a client's connection setup.
+enum class AfterSetup { hangup, deafen };
+
+// Relays a client's connection to the X server at `path` until the server has answered its
+// setup, then passes the answer on and either hangs up or stops reading from the client (deaf
+// before the client has the answer, so that no request of it gets through; the client's next
+// request then cannot be written, while its reads still wait).
+void relaysetup(int client, const std::string& path, AfterSetup after) {
+  sockaddr_un u{};
+  u.sun_family = AF_UNIX;
+  std::strncpy(u.sun_path, path.c_str(), sizeof u.sun_path - 1);
+  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  std::string answer;
+  const bool connected =
+      client >= 0 && server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0;
+  while (connected) {
+    pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    char buf[4096];
+    ssize_t n = 0;
+    if (poll(fds, 2, -1) < 0) break;
+    if (fds[0].revents && ((n = read(client, buf, sizeof buf)) <= 0 || write(server, buf, n) != n))
+      break;
+    if (!fds[1].revents) continue;
+    if ((n = read(server, buf, sizeof buf)) <= 0) break;
+    answer.append(buf, static_cast<std::size_t>(n));
+    if (answer.size() < 8 || answer.size() < setupanswerbytes(answer)) continue;
+    if (after == AfterSetup::deafen) shutdown(client, SHUT_RD);
+    [[maybe_unused]] const ssize_t sent = write(client, answer.data(), setupanswerbytes(answer));
+    break;
+  }
+  close(server);
+  if (after == AfterSetup::hangup) close(client);
+}
+
 // An X server that goes away while a client is still opening its connection: a TCP display
 // (127.0.0.1:N) relaying to a real server, which passes on the server's answer to the
 // connection setup and then hangs up.
@@ -83,7 +124,7 @@ class HangUpAfterSetup {
     const std::string path = "/tmp/.X11-unix/X" + server.substr(1);
     pid_ = fork();
     if (pid_ == 0)
-      for (;;) relay(accept(listener, nullptr, nullptr), path);
+      for (;;) relaysetup(accept(listener, nullptr, nullptr), path, AfterSetup::hangup);
     close(listener);
     return pid_ > 0;
   }
@@ -95,35 +136,43 @@ class HangUpAfterSetup {
   std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
 
  private:
-  static void relay(int client, const std::string& path) {
-    sockaddr_un u{};
-    u.sun_family = AF_UNIX;
-    std::strncpy(u.sun_path, path.c_str(), sizeof u.sun_path - 1);
-    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
-    std::string answer;  // 8 bytes, then as many 4-byte units as bytes 6-7 say (little end)
-    const bool connected = client >= 0 && server >= 0 &&
-                           connect(server, reinterpret_cast<sockaddr*>(&u), sizeof u) == 0;
-    while (connected) {
-      pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-      char buf[4096];
-      ssize_t n = 0;
-      if (poll(fds, 2, -1) < 0) break;
-      if (fds[0].revents &&
-          ((n = read(client, buf, sizeof buf)) <= 0 || write(server, buf, n) != n))
-        break;
-      if (!fds[1].revents) continue;
-      if ((n = read(server, buf, sizeof buf)) <= 0) break;
-      answer.append(buf, static_cast<std::size_t>(n));
-      if (answer.size() < 8) continue;
-      const std::size_t whole =
-          8 + 4 * (static_cast<uint8_t>(answer[6]) | static_cast<uint8_t>(answer[7]) << 8);
-      if (answer.size() < whole) continue;
-      [[maybe_unused]] const ssize_t sent = write(client, answer.data(), whole);
-      break;
+  int number_ = 0;
+  pid_t pid_ = -1;
+};
+
+// An X server that stops listening once a client's connection is set up: display :N on an
+// abstract socket (the one the X library tries first), relaying to a real server until then.
+// The client's next request fails to be written (EPIPE): a connection lost on a write.
+class DeafAfterSetup {
+ public:
+  bool start(const std::string& server) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    for (number_ = 200; number_ < 1000; ++number_) {
+      sockaddr_un u{};
+      u.sun_family = AF_UNIX;
+      const std::string name = "/tmp/.X11-unix/X" + std::to_string(number_);
+      std::memcpy(u.sun_path + 1, name.data(), name.size());  // sun_path[0] 0: abstract
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (bind(listener, reinterpret_cast<sockaddr*>(&u), length) == 0) break;
     }
-    close(client);
-    close(server);
+    if (number_ == 1000 || listen(listener, 8) != 0) return false;
+    const std::string path = "/tmp/.X11-unix/X" + server.substr(1);
+    pid_ = fork();
+    if (pid_ == 0) {
+      relaysetup(accept(listener, nullptr, nullptr), path, AfterSetup::deafen);
+      for (;;) pause();  // holding the connection, deaf
+    }
+    close(listener);
+    return pid_ > 0;
   }
+  ~DeafAfterSetup() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::string display() const { return ":" + std::to_string(number_); }
+
+ private:
   int number_ = 0;
   pid_t pid_ = -1;
 };
@@ -295,6 +344,19 @@ TEST_F(WindowRun, ADisplayLostWhileTheWindowOpensEndsTheProgramWithItsOwnLine) {
   EXPECT_EQ(o.stderrtext, "qmcfg: lost the connection to the display " + relay.display() +
                               "; qm.cfg is left as it was\n");
   EXPECT_FALSE(std::filesystem::exists(path("qm.cfg")));
+}
+
+// A request that cannot be written to a server that stopped listening ends qmcfg the same way,
+// not by the signal a write to a broken connection raises.
+TEST_F(WindowRun, ADisplayLostOnAWriteEndsTheProgramWithItsOwnLine) {
+  ASSERT_NO_FATAL_FAILURE(startdisplay());
+  DeafAfterSetup relay;
+  ASSERT_TRUE(relay.start(x.display()));
+  Child qmcfg = startqmcfg({{"DISPLAY", relay.display()}});
+  const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+  EXPECT_EQ(o.status, 1) << "-1: ended by a signal";
+  EXPECT_EQ(o.stderrtext, "qmcfg: lost the connection to the display " + relay.display() +
+                              "; qm.cfg is left as it was\n");
 }
 
 using WindowStart = QmcfgTest;

@@ -58,6 +58,25 @@ TEST_F(ProgramTest, DiskErrorTextNamesTheDriveAndTheCode) {
   EXPECT_NE(std::string(text).find("unknown error"), std::string::npos);
 }
 
+// Each DOS critical-error code has its own text in the dialog, Korean ones in Johab.
+TEST_F(ProgramTest, EveryDiskErrorCodeShowsItsOwnText) {
+  const char* const texts[16] = {
+      "쓰기  방지 ",          "알수없는 unit",      "문이 열려있다.",
+      "알수없는 명령",        "데이타 에러 (CRC)",  "적절하지못한 요구",
+      "seek error",           "unknown media type", "sector not found",
+      "printer out of paper", "쓰기 실패",          "읽기 실패",
+      "general failure",      "reserved",           "reserved",
+      "invalid disk change",
+  };
+  for (uint8_t code = 0; code < 16; ++code) {
+    char text[96];
+    formatcriterr(text, sizeof text, 2, code);
+    EXPECT_EQ(std::string(text), e2e::johabof(std::string("시스템 에러>드라이브 C 에  ") +
+                                              texts[code] + "  R)재시도, E)탈출 "))
+        << "code " << int{code};
+  }
+}
+
 TEST_F(ProgramTest, CriticalErrorAnswersAndWhatEachLeavesBehind) {
   struct Case {
     const char* what;

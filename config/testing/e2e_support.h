@@ -52,6 +52,11 @@ inline std::string findprogram(const std::string& name) {
   return {};
 }
 
+// A session bus address where no bus is.
+inline std::string nosessionbus() {
+  return "unix:path=/nonexistent/qmcfg-test-bus";
+}
+
 struct Outcome {
   int status = -1;  // exit status, or -1 when the run was killed
   std::string stderrtext;
@@ -67,10 +72,16 @@ class Child {
     for (char** e = environ; *e; ++e) {
       const std::string s = *e;
       if (s.rfind("QMCFG_", 0) == 0 || s.rfind("DISPLAY=", 0) == 0 ||
-          s.rfind("WAYLAND_DISPLAY=", 0) == 0 || env.count(s.substr(0, s.find('='))))
+          s.rfind("WAYLAND_DISPLAY=", 0) == 0 || s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0 ||
+          env.count(s.substr(0, s.find('='))))
         continue;
       envs.push_back(s);
     }
+    // A session bus only where the test gives one: without any, the desktop library SDL asks
+    // for one launches a bus of its own (dbus-launch --autolaunch) that outlives the run, and
+    // the user's bus is no place for a test. An address that is not there means none.
+    if (!env.count("DBUS_SESSION_BUS_ADDRESS"))
+      envs.push_back("DBUS_SESSION_BUS_ADDRESS=" + nosessionbus());
     for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
     pid_ = fork();
     if (pid_ == 0) {

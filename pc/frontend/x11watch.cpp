@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "pc/dos/exit.h"
@@ -39,6 +40,9 @@ int requestrefused(Display* display, XErrorEvent* e) {
 void watchx11display(const std::string& name, unsigned long window) {
   displayname = printable(name);
   watched = window;
+  // A request written to a connection the server has dropped must fail with EPIPE, which the X
+  // library reports to connectionbroken, rather than end the process by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(connectionbroken);
   XSetErrorHandler(requestrefused);
 }

@@ -8,8 +8,9 @@
 constexpr int kDisplayLostStatus = 1;
 
 // Installs the X library's handlers (one pair for every connection, so for the one SDL
-// opened); `name` is how the user named the display (the DISPLAY value), `window` the X
-// window shown on it (0 before there is one).
+// opened) and ignores SIGPIPE, so that a connection lost on a write ends the same way; `name` is
+// how the user named the display (the DISPLAY value), `window` the X window shown on it (0
+// before there is one).
 void watchx11display(const std::string& name, unsigned long window);
 
 // The window was destroyed by someone else.
