@@ -4,7 +4,8 @@
 # Usage: packaging/build-deb.sh OUTDIR
 # Environment: QM_MAINTAINER ("Name <address>") replaces the unset default in debian/control
 # and debian/changelog; DEB_BUILD_OPTIONS as dpkg-buildpackage knows it (nocheck skips the
-# tests, DEB_BUILD_PROFILES=nocheck their build dependencies too); JOBS (default: nproc).
+# tests, DEB_BUILD_PROFILES=nocheck their build dependencies too); JOBS (default: nproc);
+# QM_DEB_SOURCE=1 builds the source package as well (left in OUTDIR/debian-build/).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
@@ -33,7 +34,9 @@ if [ -n "${QM_MAINTAINER:-}" ]; then
 fi
 
 log=$work/dpkg-buildpackage.log
-if ! (cd "$work/qm-$version" && dpkg-buildpackage -b -us -uc -J"${JOBS:-$(nproc)}") >"$log" 2>&1; then
+build=-b
+[ "${QM_DEB_SOURCE:-}" = 1 ] && build=--build=full
+if ! (cd "$work/qm-$version" && dpkg-buildpackage "$build" -us -uc -J"${JOBS:-$(nproc)}") >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   echo "build-deb: dpkg-buildpackage failed; the whole log is $log" >&2
   exit 1

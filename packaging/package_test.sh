@@ -18,16 +18,17 @@ check() {  # check CONDITION-COMMAND... -- MESSAGE: a failed check is counted, t
 has() { grep -qF -- "$2" "$1"; }
 lacks() { ! grep -qF -- "$2" "$1"; }
 
-DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck JOBS=${JOBS:-4} \
+DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck JOBS=${JOBS:-4} QM_DEB_SOURCE=1 \
   "$src/packaging/build-deb.sh" "$tmp/out" >"$tmp/build.log" 2>&1 ||
   { cat "$tmp/build.log" >&2; fail "the package build failed"; }
 debs=("$tmp"/out/qm_"$version"_*.deb)
 [ -f "${debs[0]}" ] || fail "no package qm_${version}_*.deb in: $(ls "$tmp/out")"
 deb=${debs[0]}
 
-# lintian: no error and no warning; of the information tags, none about hardening, static
-# linking or unneeded sections.
-lintian --pedantic -I -E "$deb" >"$tmp/lintian.txt" 2>/dev/null || true
+# lintian on the binary and the source package: no error and no warning; of the information
+# tags, none about hardening, static linking or unneeded sections.
+lintian --pedantic -I -E "$deb" "$tmp/out/debian-build/qm_$version.dsc" >"$tmp/lintian.txt" 2>/dev/null ||
+  true
 if grep -E '^(E|W): |^I: [^ ]+ (hardening-|statically-linked|binary-has-unneeded-section)' \
   "$tmp/lintian.txt" >/dev/null; then
   check false "lintian found:
