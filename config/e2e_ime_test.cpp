@@ -71,13 +71,18 @@ class Desktop {
               "on-keys='Hangul'\n"
               "use-event-forwarding=" +
                   std::string(forwarding ? "true" : "false") + "\n");
-    for (int n = 90; n < 200 && display_.empty(); ++n)
-      if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        display_ = ":" + std::to_string(n);
-    xvfb_ = launch({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "xvfb");
-    if (!waitfor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display_.substr(1)); }))
-      return fail("Xvfb did not start", why);
+    // The server picks a free display number itself and writes it down (fd 3 of its own).
+    int fds[2];
+    if (pipe(fds) != 0) return fail("no pipe", why);
+    xvfb_ = launch({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                   "xvfb", fds[1]);
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && read(fds[0], &c, 1) == 1) line += c;
+    close(fds[0]);
+    if (line.find('\n') == std::string::npos) return fail("Xvfb did not start", why);
+    display_ = ":" + std::to_string(std::atoi(line.c_str()));
     bus_ = "unix:path=" + dir + "/bus";
     dbus_ = launch({"dbus-daemon", "--session", "--nofork", "--address=" + bus_}, "dbus");
     if (!waitfor([&] { return std::filesystem::exists(dir + "/bus"); }))
@@ -126,7 +131,8 @@ class Desktop {
   }
 
  private:
-  pid_t launch(std::vector<std::string> argv, const std::string& log) {
+  // Starts a program in a process group of its own; `keep` becomes its fd 3.
+  pid_t launch(std::vector<std::string> argv, const std::string& log, int keep = -1) {
     argv[0] = findprogram(argv[0]);
     std::vector<std::string> envs;
     for (const auto& [k, v] : env()) envs.push_back(k + "=" + v);
@@ -146,6 +152,7 @@ class Desktop {
       dup2(devnull, 0);
       dup2(err, 1);
       dup2(err, 2);
+      if (keep >= 0) dup2(keep, 3);
       execve(a[0], a.data(), e.data());
       _exit(127);
     }
