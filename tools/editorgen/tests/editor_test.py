@@ -10,6 +10,7 @@ places must be of the expected kind. vim must also read each Korean code as qmcn
 and write an unchanged file back byte for byte.
 
     editor_test.py vim|gtksourceview-4|gtksourceview-5|textmate --source DIR --build DIR
+    editor_test.py install --source DIR --build DIR   (the files where cmake --install puts them)
 """
 
 import argparse
@@ -232,7 +233,7 @@ def checkdetection(args, runtime, work, paths, failures):
     listfile, outfile = work / "detect-list.txt", work / "detect-vim.txt"
     listfile.write_text("".join(f"{p}\n" for p in paths), encoding="utf-8")
     subprocess.run(
-        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8",
+        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8 noswapfile",
          "--cmd", f"set runtimepath^={runtime}", "-S", str(HERE / "vimkinds.vim"),
          "-c", f"call g:QmbasicEncodings('{listfile}', '{outfile}')", "-c", "qall!"],
         capture_output=True, timeout=300, env=dict(os.environ, HOME=str(work)))
@@ -275,7 +276,7 @@ def runvim(args, texts, work, failures):
     listfile.write_text("".join(e + "\n" for e in entries), encoding="utf-8")
     run = subprocess.run(
         ["vim", "-Nu", "NONE", "-i", "NONE", "-es",
-         "--cmd", "set encoding=utf-8",
+         "--cmd", "set encoding=utf-8 noswapfile",
          "--cmd", f"set runtimepath^={runtime}",
          "-c", "filetype plugin on", "-c", "syntax on",
          "-S", str(HERE / "vimkinds.vim"),
@@ -339,10 +340,50 @@ def runtextmate(args, texts, work, failures):
     return runtextreader(command, texts, work, failures)
 
 
+INSTALLED = {
+    "usr/share/vim/vimfiles/syntax/qmbasic.vim": "vim/syntax/qmbasic.vim",
+    "usr/share/vim/vimfiles/ftdetect/qmbasic.vim": "vim/ftdetect/qmbasic.vim",
+    "usr/share/vim/vimfiles/ftplugin/qmbasic.vim": "vim/ftplugin/qmbasic.vim",
+    "usr/share/vim/vimfiles/autoload/qmbasic.vim": "vim/autoload/qmbasic.vim",
+    "usr/share/gtksourceview-4/language-specs/qmbasic.lang": "gtksourceview/qmbasic.lang",
+    "usr/share/gtksourceview-5/language-specs/qmbasic.lang": "gtksourceview/qmbasic.lang",
+    "usr/share/qm/qmbasic.tmLanguage.json": "textmate/qmbasic.tmLanguage.json",
+}
+
+
+def checkinstall(args, work, failures):
+    """cmake --install puts the files where Debian's editors look, and vim finds them there."""
+    root = work / "root"
+    run = subprocess.run(["cmake", "--install", args.build, "--prefix", "/usr"],
+                         capture_output=True, env=dict(os.environ, DESTDIR=str(root)))
+    if run.returncode != 0:
+        failures.append(f"cmake --install failed: {run.stderr[-2000:]!r}")
+        return
+    for installed, built in INSTALLED.items():
+        path = root / installed
+        if not path.is_file():
+            failures.append(f"/{installed} is not installed")
+        elif path.read_bytes() != (Path(args.build) / "editors" / built).read_bytes():
+            failures.append(f"/{installed} is not the built {built}")
+    example = Path(args.source) / "examples/grades.bas"
+    listfile = work / "vim-list.txt"
+    listfile.write_text(f"{example}\t{work}/kinds.txt\t\n", encoding="utf-8")
+    subprocess.run(
+        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8 noswapfile",
+         "--cmd", f"set runtimepath^={root}/usr/share/vim/vimfiles",
+         "-c", "filetype plugin on", "-c", "syntax on", "-S", str(HERE / "vimkinds.vim"),
+         "-c", f"call g:QmbasicKinds('{listfile}')", "-c", "qall!"],
+        capture_output=True, timeout=120, env=dict(os.environ, HOME=str(work)))
+    kinds = work / "kinds.txt"
+    header = readkinds(kinds, 3)[0] if kinds.exists() else []
+    if header[:2] != ["qmbasic", "johab"]:
+        failures.append(f"vim with the installed files reads {example.name} as {header[:2]}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("reader", choices=["vim", "gtksourceview-4", "gtksourceview-5",
-                                           "textmate"])
+                                           "textmate", "install"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--modules", help="node_modules holding vscode-textmate")
@@ -354,8 +395,14 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
 
-    texts = Texts(args, work)
     failures = []
+    if args.reader == "install":
+        checkinstall(args, work, failures)
+        for f in failures:
+            print("FAIL", f)
+        print(f"install: {len(INSTALLED)} files, {len(failures)} failures")
+        return 1 if failures else 0
+    texts = Texts(args, work)
     if args.reader == "vim":
         kinds = runvim(args, texts, work, failures)
     elif args.reader == "textmate":
