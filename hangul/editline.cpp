@@ -90,9 +90,9 @@ void followcomposition() {
 }
 
 // A byte the field can hold: printable, or a byte of a Korean character. Control bytes would
-// move the text engine's pen (Tab, line feed) and end up in the stored text.
+// move the text engine's pen (Tab, line feed) and end up in the stored text; DEL is one too.
 bool typeable(int16_t key) {
-  return key >= 32 || key < 0;
+  return (key >= 32 && key != 127) || key < 0;
 }
 
 void typebyte(int16_t key) {

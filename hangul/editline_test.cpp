@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "hangul/font.h"
 #include "hangul/keys.h"
 #include "hangul/style.h"
 #include "hangul/testing/textscreen.h"
@@ -329,13 +331,15 @@ TEST_F(EditLine, RightStaysClearOfTheFieldsLastCells) {
 TEST_F(EditLine, ControlBytesOutsideTheTableAreIgnored) {
   // Tab, line feed and form feed would move the text engine's pen out of the field.
   hanbar(0, row, 79, row + 1, 6);
-  EXPECT_EQ(run("", 40, typed("a\t\x01\n\x0c\x1f") + Keys{f1} + typed("b") + Keys{enter}), 13);
+  EXPECT_EQ(run("", 40, typed("a\t\x01\n\x0c\x1f\x7f") + Keys{f1} + typed("b") + Keys{enter}), 13);
   EXPECT_STREQ(text, "ab") << "neither the control bytes nor the extended key is stored";
   // The text and the hidden cursor after it; nothing further.
   for (int16_t c = column + 3; c < 80; ++c) EXPECT_EQ(colours(c, row), blank(6)) << "cell " << c;
   for (int16_t c = 0; c < 80; ++c) EXPECT_EQ(colours(c, row + 1), blank(6)) << "below, cell " << c;
-  EXPECT_EQ(run("abc", 40, typed("\t") + Keys{enter}), 13);
-  EXPECT_STREQ(text, "abc") << "a control byte first keeps the offered text";
+  for (const char* first : {"\t", "\x7f"}) {
+    EXPECT_EQ(run("abc", 40, typed(first) + Keys{enter}), 13);
+    EXPECT_STREQ(text, "abc") << "a control byte first keeps the offered text: " << int{*first};
+  }
 }
 
 TEST_F(EditLine, OverwriteLengthensTheTextOnlyAtItsEnd) {
@@ -402,23 +406,87 @@ TEST_F(EditLine, CursorStyleFlagsAreAddedAndTheStylesPutBack) {
 }
 
 TEST_F(EditLine, CursorBlinksEverySevenTicks) {
-  // Seven ticks are 385 ms; the first change comes 330-385 ms after the blink starts.
-  const struct {
-    int ms;
-    bool shown;
-  } samples[] = {{200, true}, {550, false}, {900, true}, {1300, false}};
-  std::vector<bool> seen;
+  // Seven ticks of 18.2 a second are 384.5 ms: the first change comes 330-385 ms after the
+  // blink starts (it may start late in a tick), every later one 384 or 385 ms after the last.
+  std::vector<int> changes;
+  bool wasshown = true;
   int ms = 0;
   fake.clock.on_sleep = [&] {
     ++ms;
-    for (const auto& s : samples)
-      if (ms == s.ms) seen.push_back(colours(column + 1, row) == looks(' ', cursorfg, bg, true));
+    const bool shown = colours(column + 1, row) == looks(' ', cursorfg, bg, true);
+    if (shown != wasshown && next == 1) changes.push_back(ms);
+    wasshown = shown;
     idle();
   };
-  EXPECT_EQ(run("k", 40, {end, {right.scan, right.ascii, 1400}, enter}), 13);
-  ASSERT_EQ(seen.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], samples[i].shown) << samples[i].ms << " ms";
+  EXPECT_EQ(run("k", 40, {end, {right.scan, right.ascii, 2000}, enter}), 13);
+  ASSERT_GE(changes.size(), 5u);
+  EXPECT_FALSE(std::count(changes.begin(), changes.end(), 0)) << "hidden at once";
+  for (size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_GE(changes[i] - changes[i - 1], 384) << "change " << i;
+    EXPECT_LE(changes[i] - changes[i - 1], 385) << "change " << i;
+  }
   EXPECT_EQ(moments[2].cursor, 1);
+}
+
+// However the blink stands when a key comes, the editor handles it with the cursor shown.
+TEST_F(EditLine, AKeyThatComesWhileTheCursorIsHiddenFindsItShown) {
+  static std::function<void()> atread;
+  constexpr HANKEYS checking = {[] {
+                                  atread();
+                                  return biosreadkey();
+                                },
+                                [](int16_t) {
+                                  atread();
+                                  return biosreadkey();
+                                }};
+  std::vector<bool> shownatread, shownatpress;
+  atread = [&] {
+    shownatread.push_back(colours(column + 1, row) == looks(' ', cursorfg, bg, true));
+  };
+  onkey = [&](size_t) {
+    shownatpress.push_back(colours(column + 1, row) == looks(' ', cursorfg, bg, true));
+  };
+  hansetkeys(&checking);
+  // Right at the end of the text changes nothing; it comes 500 ms into the blink, when the
+  // cursor is hidden (385-770 ms).
+  EXPECT_EQ(run("k", 40, {end, {right.scan, right.ascii, 500}, enter}), 13);
+  hansetkeys(nullptr);
+  ASSERT_EQ(shownatpress.size(), 3u);
+  ASSERT_EQ(shownatread.size(), 3u);
+  EXPECT_FALSE(shownatpress[1]) << "the key comes while the cursor is hidden";
+  EXPECT_TRUE(shownatread[1]) << "and finds it shown";
+}
+
+// Delete blanks every cell the text had: the cell its last byte leaves shows nothing.
+TEST_F(EditLine, DeleteBlanksTheCellTheTextGivesUp) {
+  std::vector<int> freed;
+  onkey = [&](size_t i) {
+    if (i == 2) freed = colours(column + 2, row);
+  };
+  EXPECT_EQ(run("abc", 40, {home, del, enter}), 13);
+  EXPECT_STREQ(text, "bc");
+  EXPECT_EQ(freed, blank(bg));
+}
+
+// On the first byte of a Korean character the cursor covers the whole character, both cells.
+TEST_F(EditLine, TheCursorOnAKoreanCharacterCoversBothItsCells) {
+  const std::string han = "한"_johab.c_str();
+  uint8_t glyph[32];
+  hancomposeglyph(static_cast<uint8_t>(han[0]), static_cast<uint8_t>(han[1]), glyph);
+  std::vector<int> expected[2], shown[2];
+  for (int half = 0; half < 2; ++half)
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        expected[half].push_back(glyph[2 * y + half] >> (7 - x) & 1 ? bg : cursorfg);
+  onkey = [&](size_t i) {
+    if (i != 3) return;
+    for (int half = 0; half < 2; ++half)
+      shown[half] = colours(static_cast<int16_t>(column + half), row);
+  };
+  EXPECT_EQ(run("", 40, typed(han) + Keys{home, enter}), 13);
+  // The cursor style is inverse: the glyph dark on the cursor colour.
+  EXPECT_EQ(shown[0], expected[0]) << "the left half under the cursor";
+  EXPECT_EQ(shown[1], expected[1]) << "the right half under the cursor";
 }
 
 TEST_F(EditLine, KeysComeOnlyFromTheInstalledReaders) {
