@@ -45,9 +45,9 @@ for url in images:
     assert path.startswith("docs/screenshots/") and os.path.isfile(os.path.join(src, path)), url
 PY
 
-# Installed where the desktop looks, with an icon of the right size at each size.
+# Installed (the component desktop alone) where the desktop looks, with an icon of the right size at each size.
 prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.txt" 2>&1 ||
+cmake --install "$build" --component desktop --prefix "$prefix" >"$tmp/install.txt" 2>&1 ||
   fail "cmake --install: $(cat "$tmp/install.txt")"
 share=$prefix/share
 for f in "applications/$id.desktop" "metainfo/$id.metainfo.xml" mime/packages/qm-configuration.xml; do
