@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,9 @@ std::string listing(const TempDir& dir) {
 // A child that has begun replacing OUT.BAS waits for the signal; the file it was to replace
 // must be all that is left, and the child must end by that signal.
 TEST(Replacement, SignalsRemoveTheTemporaryFileAndEndTheProgram) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  // Every catchable signal whose default ends the program, real-time ones included.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     testsupport::writefile(dir.file("OUT.BAS"), "old text");
@@ -41,6 +44,8 @@ TEST(Replacement, SignalsRemoveTheTemporaryFileAndEndTheProgram) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(ready[0]);
+      const rlimit nocore = {0, 0};  // SIGQUIT and SIGXCPU would leave a core file
+      ::setrlimit(RLIMIT_CORE, &nocore);
       installreplacementcleanup();
       int handle = -1;
       if (beginreplacement(dir.file("OUT.BAS"), &handle) != REPLACEMENT_OPEN) ::_exit(1);
