@@ -62,6 +62,9 @@ PLACES = [
     ("edges.bas", 9, "인쇄A", 1, "III"),
     ("edges.bas", 9, "인쇄: 인쇄", 1, "KKO.KK"),
     ("edges.bas", 11, "PRINT", 1, "EEEEE"),
+    # A literal left open ends at its line's end (qmcnv refuses the file).
+    ("unclosed.bas", 1, '"open', 1, "QQQQQ"),
+    ("unclosed.bas", 2, "PRINT 1", 1, "KKKKK.N"),
     ("grades-utf8.bas", 1, "주의 학생", 1, "RRCCC"),
     ("grades-utf8.bas", 3, "5", 1, "N"),
     ("grades-utf8.bas", 12, '인쇄 "*** 학생', 1, "KK.QQQQQQQ"),
@@ -117,12 +120,17 @@ class Texts:
         subprocess.run([str(Path(args.build) / "tools/editorgen/editorgen"), "--words", str(words)],
                        check=True)
         self.special = [HERE / "edges.bas", words]
+        # Shown, not counted: a text qmcnv refuses.
+        self.refusedtexts = [HERE / "unclosed.bas"]
         self.counts = {}
         for p in self.all():
             self.counts[p] = qmcnvcount(self.qmcnv, p)
         for p in self.examples + self.special:
             if self.counts[p] is None:
                 sys.exit(f"qmcnv does not convert {p}")
+        for p in self.refusedtexts:
+            if self.counts[p] is not None:
+                sys.exit(f"qmcnv converts {p}, which it should refuse")
         # A listing qmcnv refuses (its own faults) gives no count to compare with.
         self.refused = [p for p in self.english if self.counts[p] is None]
 
@@ -146,7 +154,7 @@ class Texts:
             sys.exit(f"qmcnv does not convert {path}")
 
     def all(self):
-        return self.english + self.korean + self.examples + self.special
+        return self.english + self.korean + self.examples + self.special + self.refusedtexts
 
     def counted(self):
         return [p for p in self.all() if self.counts[p] is not None]
@@ -411,7 +419,7 @@ def main():
         kinds = rungtksourceview(args, args.reader[-1], texts, work, failures)
     if kinds:
         checkcounts(texts, kinds, failures)
-        byname = {p.name: p for p in texts.examples + texts.special}
+        byname = {p.name: p for p in texts.examples + texts.special + texts.refusedtexts}
         checkplaces(kinds, byname, failures)
     counted = texts.counted()
     print(f"{args.reader}: {len(counted)} texts ({len(texts.english)} listings, "

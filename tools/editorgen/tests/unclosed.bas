@@ -1,0 +1,2 @@
+10 PRINT "open
+20 PRINT 1
