@@ -230,7 +230,7 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   ASSERT_NO_FATAL_FAILURE(
       runreference("\"H\" snap " + r + "field.png \"도움\" Left Left snap " + r +
                    "composing.png Right Right "
-                   "\"말\" Enter snap " +
+                   "\"말:\\\" Enter snap " +
                    r + "menu.png \"H\" snap " + r + "offered.png \"도움마\" Left Left snap " + r +
                    "takenback.png Right Right Backspace Backspace \"ㅁ\" Enter snap " + r +
                    "menu2.png \"S\"\n"));
@@ -253,8 +253,8 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   ASSERT_EQ(seen(r + "field.png"), 0);
   keys("Hangul e h d n a");
   EXPECT_EQ(seen(r + "composing.png"), 0) << "움 being composed at the cursor";
-  // Enter commits 말 first: it is in the text that Enter stores.
-  keys("a k f Return");
+  // ':' and '\' commit 말 first (the engine hands them back), and Enter comes after them.
+  keys("a k f colon backslash Return");
   EXPECT_EQ(seen(r + "menu.png"), 0);
   keys("h");
   EXPECT_EQ(seen(r + "offered.png"), 0) << "H in Hangul mode is still the hot key";

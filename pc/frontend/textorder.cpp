@@ -10,10 +10,30 @@ void committedkeys(std::string_view utf8, std::vector<PcKey>* keys) {
   }
 }
 
+namespace {
+
+// A key press held to the end of the look, and what decides whether it reaches the keyboard.
+struct Held {
+  enum Rule : uint8_t {
+    always,    // a key that types no text
+    ifpassed,  // Backspace while composing: the input method's, unless SDL saw it pass
+    ifhanded,  // a key that types text: unless the input method kept it, composing
+    never,     // a key that is nothing to the field
+  } rule;
+  PcKey key;
+  std::string text = {};  // what a key that types text types
+  bool passed = false;    // SDL saw it pass the input method
+};
+
+}  // namespace
+
 std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) {
   std::vector<ImeAction> out;
-  std::vector<PcKey> held;
+  std::vector<Held> held;
+  bool sdltext = false;  // the next text event is SDL's own for a key that passed
   for (const ImeEvent& e : look) {
+    const bool owntext = sdltext;
+    sdltext = false;
     switch (e.kind) {
       case ImeEvent::editing: {
         std::vector<PcKey> bytes;
@@ -25,17 +45,45 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
         break;
       }
       case ImeEvent::text: {
+        if (owntext) {
+          held.back().text = e.utf8;  // what the held press types
+          break;
+        }
         std::vector<PcKey> keys;
         committedkeys(e.utf8, &keys);
         for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
         break;
       }
       case ImeEvent::rawkey:
-        if (e.key == pckey::backspace && composing_) break;  // a jamo taken back
-        held.push_back(e.key);
+        held.push_back(
+            {e.key == pckey::backspace && composing_ ? Held::ifpassed : Held::always, e.key});
+        break;
+      case ImeEvent::rawtext:
+        held.push_back({Held::ifhanded, {}, e.utf8});
+        break;
+      case ImeEvent::rawother:
+        held.push_back({Held::never, {}});
+        break;
+      case ImeEvent::passed:
+        if (!held.empty()) {
+          held.back().passed = true;
+          sdltext = held.back().rule == Held::ifhanded;
+        }
         break;
     }
   }
-  for (const PcKey& k : held) out.push_back({ImeAction::typed, k, {}});
+  // A printable key that did not pass was the input method's: a jamo while it still composes,
+  // else a key it handed back.
+  for (const Held& h : held) {
+    if (h.rule == Held::never) continue;
+    if (h.rule == Held::ifhanded) {
+      if (!h.passed && composing_) continue;
+      std::vector<PcKey> keys;
+      committedkeys(h.text, &keys);
+      for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
+    } else if (h.rule == Held::always || h.passed) {
+      out.push_back({ImeAction::typed, h.key, {}});
+    }
+  }
   return out;
 }

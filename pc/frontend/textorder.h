@@ -4,14 +4,19 @@
 //
 // SDL takes the input method's committed text (SDL_TEXTINPUT) and the syllable it composes
 // (SDL_TEXTEDITING), but not the keys it hands back: with event forwarding on (ibus-hangul's
-// default), a key the engine does not use, such as the Enter that commits a pending syllable, is
-// never an SDL key event; with forwarding off it is, but it comes before the text it committed.
-// Both times the display server's own key press is in the queue first (SDL_SYSWMEVENT), and the
-// input method's answers to that key follow within the same look at the queue, since SDL asks the
-// input method about each key and waits for its answer. So, while text input is on, the keys that
-// type no text are taken from the server's key presses, held until the end of the look, and
-// handed on after the text; SDL's own key events for them are not used. Backspace while a
-// syllable is being composed belongs to the input method, which takes back the last jamo.
+// default), a key the engine does not use, such as the Enter that commits a pending syllable or
+// a ':' typed in Hangul mode, never becomes an SDL event; with forwarding off it does, but before
+// the text it committed. Both times the display server's own key press is in the queue first
+// (SDL_SYSWMEVENT), and the input method's answers to that key follow within the same look at
+// the queue, since SDL asks the input method about each key and waits for its answer. So, while
+// text input is on, keys are taken from the server's key presses and handed on at the end of the
+// look, after the text:
+// - a key that types no text always (SDL's own key event for it is not used); but Backspace
+//   while a syllable is being composed belongs to the input method, which takes back a jamo;
+// - a printable key when SDL saw it pass the input method (its SDL key event follows the
+//   server's press, and SDL's own text for it, right after, is not used), or when the input
+//   method took it and ended the look composing nothing (it handed the key back); a key it kept
+//   composing is a jamo. Shift+Space is the input method's switch between Hangul and Latin.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +25,16 @@
 
 // One thing a look at the window's events found while text input was on.
 struct ImeEvent {
-  enum Kind : uint8_t { rawkey, text, editing } kind;
-  PcKey key{};       // rawkey: the key word of a key that types no text
-  std::string utf8;  // text: committed; editing: what is being composed now ("" none)
+  enum Kind : uint8_t {
+    rawkey,    // the server's press of a key that types no text: `key`
+    rawtext,   // the server's press of a key that types text: `utf8` (ASCII, or "" unknown)
+    rawother,  // the server's press of a key that is nothing to the field (Shift, Hangul)
+    passed,    // SDL's own key event for the press before it: the input method let it pass
+    text,      // committed text, or SDL's own text of a key that passed: `utf8`
+    editing,   // what is being composed now ("" none): `utf8`
+  } kind;
+  PcKey key{};
+  std::string utf8;
 };
 
 // What the keyboard gets from one look, in order.

@@ -20,6 +20,10 @@ ImeEvent editing(const char* utf8) {
 ImeEvent text(const char* utf8) {
   return {ImeEvent::text, {}, utf8};
 }
+ImeEvent press(const char* utf8) {
+  return {ImeEvent::rawtext, {}, utf8};
+}
+const ImeEvent passed{ImeEvent::passed, {}, ""}, modifier{ImeEvent::rawother, {}, ""};
 
 // What the keyboard got, written out: Johab bytes as they are, key words as <scan>.
 std::string played(TextInputOrder& order, const std::vector<Look>& looks, std::string* last) {
@@ -93,6 +97,30 @@ TEST(TextInputOrder, CommittedTextComesBeforeTheKeyThatCommittedIt) {
        {{raw(pckey::left), raw(pckey::left), raw(pckey::enter)}},
        left + left + enter,
        ""},
+      {"a jamo key is the input method's", {{press("r"), editing("ㄱ")}}, "", j("ㄱ")},
+      {"Shift for a double consonant changes nothing",
+       {{modifier, passed, press("R"), editing("ㄲ")}},
+       "",
+       j("ㄲ")},
+      {"punctuation it hands back comes after the syllable it committed (forwarding on)",
+       {{editing("말")},
+        {press(":"), editing(""), text("말"), editing("")},
+        {press("\\"), editing("")}},
+       j("말") + ":\\",
+       ""},
+      {"punctuation that passed it likewise, once (forwarding off)",
+       {{editing("말")}, {press(":"), passed, text(":"), editing(""), text("말"), editing("")}},
+       j("말") + ":",
+       ""},
+      {"a Latin letter that passed it is typed once", {{press("a"), passed, text("a")}}, "a", ""},
+      {"a key of another layout that passed it types SDL's text",
+       {{press(""), passed, text("도")}},
+       j("도"),
+       ""},
+      {"Backspace that passed it while composing is a key",
+       {{editing("가")}, {raw(pckey::backspace), passed}},
+       backspace,
+       j("가")},
       {"several characters at once, one Johab lacks dropped alone",
        {{text("가😀나a")}},
        j("가") + j("나") + "a",

@@ -115,11 +115,14 @@ struct Press {
   PcKey key{};
 };
 
-Press xpress(const XKeyEvent& event) {
+Press xpress(const XKeyEvent& event, std::string* text) {
   XKeyEvent e = event;
   KeySym sym = NoSymbol;
   char buf[16];
-  XLookupString(&e, buf, sizeof buf, &sym, nullptr);
+  const int n = XLookupString(&e, buf, sizeof buf, &sym, nullptr);
+  // One printable ASCII character, when that is what the key types.
+  const bool ascii = n == 1 && buf[0] >= 0x20 && buf[0] <= 0x7e;
+  *text = ascii ? std::string(1, buf[0]) : std::string();
   const bool ctrl = e.state & ControlMask, alt = e.state & Mod1Mask;
   if (sym == XK_F11 || ((sym == XK_Return || sym == XK_KP_Enter) && alt))
     return {Press::fullscreen, {}};
@@ -346,12 +349,15 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
         if (e.syswm.msg->subsystem != SDL_SYSWM_X11) break;
         const XEvent& x = e.syswm.msg->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == xwindow_) x11windowdestroyed();
-        // While text input is on, the keys that type no text are taken from here.
-        if (x.type == KeyPress && x.xkey.window == xwindow_ && texton_) act(xpress(x.xkey));
+        // While text input is on, the keys are taken from here.
+        if (x.type == KeyPress && x.xkey.window == xwindow_ && texton_) serverpress(x.xkey);
         break;
       }
       case SDL_KEYDOWN:
-        if (!(texton_ && xwindow_)) act(sdlpress(e.key.keysym));
+        if (texton_ && xwindow_)
+          look_.push_back({ImeEvent::passed, {}, ""});
+        else
+          act(sdlpress(e.key.keysym));
         break;
       case SDL_TEXTINPUT:
         if (texton_) look_.push_back({ImeEvent::text, {}, e.text.text});
@@ -384,6 +390,25 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
               shiftedchar(static_cast<char>(k.sym), k.mod & KMOD_SHIFT, k.mod & KMOD_CAPS)))
         return {Press::keyword, *typed};
     return {};
+  }
+
+  // A key press of the display server while text input is on: every press takes a place in the
+  // look, so that SDL's key event for it (if any) is known to be its own.
+  void serverpress(const XKeyEvent& event) {
+    std::string text;
+    const Press p = xpress(event, &text);
+    const KeySym base = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
+    const bool switchkey = base == XK_space && (event.state & ShiftMask);
+    if (p.kind == Press::keyword) {
+      look_.push_back({ImeEvent::rawkey, p.key, ""});
+    } else if (p.kind == Press::text && !switchkey && !IsModifierKey(base)) {
+      // Text that is not one ASCII character (another layout's letter) is "": SDL's own text
+      // for it is taken if it passed the input method.
+      look_.push_back({ImeEvent::rawtext, {}, text});
+    } else {
+      look_.push_back({ImeEvent::rawother, {}, ""});
+      act(p);
+    }
   }
 
   void act(const Press& p) {
