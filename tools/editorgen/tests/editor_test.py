@@ -273,7 +273,12 @@ def runvim(args, texts, work, failures):
     endmark = work / "endmark.bas"
     endmark.write_bytes(decoded(HERE / "edges.bas").encode("johab").rstrip(b"\r\n\x1a")
                         + b"\x1a")
-    writeback = [p for p in texts.examples if p.name in ("grades.bas", "grades-utf8.bas")]
+    # Longer than any file qmcnv reads: vim's own reading stands.
+    toolong = work / "too-long.bas"
+    johab = (Path(args.source) / "examples/grades.bas").read_bytes()
+    toolong.write_bytes(johab * (100_000 // len(johab) + 1))
+    cases[toolong] = toolong
+    writeback = [p for p in texts.examples if p.name in ("grades.bas", "grades-utf8.bas", "grades-cp949.bas")]
     writeback += texts.korean[:1] + [endmark, cp949]
     cases[endmark] = endmark
     listfile = work / "vim-list.txt"
@@ -303,12 +308,15 @@ def runvim(args, texts, work, failures):
                 failures.append(f"{p}: vim does not write it back byte for byte")
     expect = {p: ("qmbasic", "johab") for p in texts.korean}
     for p in texts.examples:
-        expect[p] = ("qmbasic", "utf-8" if p.name == "grades-utf8.bas" else "johab")
+        code = "utf-8" if "utf8" in p.name else "cp949" if "cp949" in p.name else "johab"
+        expect[p] = ("qmbasic", code)
     expect[HERE / "edges.bas"] = ("qmbasic", "utf-8")
     expect[cp949] = ("qmbasic", "cp949")
     for p, (filetype, encoding) in expect.items():
         if meta[p][:2] != (filetype, encoding):
             failures.append(f"{p}: vim reads it as {meta[p][:2]}, expected {(filetype, encoding)}")
+    if meta[toolong][1] in ("johab", "cp949"):
+        failures.append(f"{toolong.name}: longer than qmcnv reads, yet read as {meta[toolong][1]}")
     # English listings stay vim's own BASIC.
     for p in texts.english[:3]:
         if meta[p][0] == "qmbasic":
