@@ -1,13 +1,15 @@
 // libFuzzer target over the scanner and the conversion pass. The first input byte picks
 // the options (bit 0: -e, bit 1: -c, bit 2: -v; bit 3: the rest is a source file's bytes,
-// taken as UTF-8 where detection says so, bit 4: with -u), the rest is the text. Besides
-// running clean under the sanitizers, every run checks what must hold for any text:
+// taken as UTF-8 or CP949 where detection says so, bit 4: with -u, bit 5: with -w), the
+// rest is the text. Besides running clean under the sanitizers, every run checks what must
+// hold for any text:
 // - the tokens cover the text in order, with only blanks between them, and the scanner
 //   never stands still except on a comment marker or at the end;
 // - the conversion ends converted or with one of the four conversion errors, and with
 //   both -c and -v its output is the text itself, keywords lowered (up to an error);
-// - a UTF-8 source gives the conversion of its Johab form, in UTF-8: the same result,
-//   counts and output; a refused one has no Johab form.
+// - a UTF-8 or CP949 source gives the conversion of its Johab form, in its own code: the
+//   same result, counts and output; a refused one has no Johab form, and one refused as
+//   broken UTF-8 is no UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "convert/output.h"
 #include "convert/settings.h"
 #include "convert/source.h"
+#include "johab/cp949.h"
 #include "johab/transcode.h"
 
 namespace {
@@ -71,38 +74,42 @@ struct Run {
   int commands, variables, tokens;
 };
 
-Run convertloaded(bool utf8, bool bom) {
+Run convertloaded(SourceCode code, bool bom) {
   converted.clear();
   useoutputsink(collect);
-  if (utf8) useutf8output(bom);
+  useoutputcode(code, bom);
   const int result = convertsource();
   flushout();
   return {result, converted, commandcount, variablecount, tokencount};
 }
 
 // The source's bytes through the way into Johab and back, against the Johab form itself.
-void checkutf8(const std::uint8_t* data, std::size_t size, TextEncoding encoding) {
+void checkencoded(const std::uint8_t* data, std::size_t size, TextEncoding encoding) {
   const SourceResult taken = takeinput(data, size, encoding);
-  if (!inputform.utf8) return;
+  const SourceCode code = inputform.code;
+  if (code == CODE_JOHAB) return;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   text = text.substr(0, text.find('\x1a'));
   if (inputform.bom) text.remove_prefix(UTF8_BOM.size());
   std::string johabtext;
-  const bool convertible = johab::fromutf8(text, johabtext);
-  if (taken == SOURCE_NOT_CONVERTIBLE) check(!convertible);
+  const bool convertible =
+      code == CODE_UTF8 ? johab::fromutf8(text, johabtext) : johab::fromcp949(text, johabtext);
+  if (taken == SOURCE_NOT_CONVERTIBLE || taken == SOURCE_BROKEN_UTF8) check(!convertible);
+  if (taken == SOURCE_BROKEN_UTF8) check(code == CODE_UTF8 && !johab::isvalidutf8(text));
   if (taken != SOURCE_TAKEN) return;
   check(convertible);
   const bool bom = inputform.bom;
-  const Run utf8 = convertloaded(true, bom);
+  const Run encoded = convertloaded(code, bom);
   check(loadsource(johabtext.data(), johabtext.size()) == SOURCE_TAKEN);
-  const Run johab = convertloaded(false, false);
-  check(utf8.result == johab.result);
-  check(utf8.commands == johab.commands && utf8.variables == johab.variables &&
-        utf8.tokens == johab.tokens);
+  const Run johab = convertloaded(CODE_JOHAB, false);
+  check(encoded.result == johab.result);
+  check(encoded.commands == johab.commands && encoded.variables == johab.variables &&
+        encoded.tokens == johab.tokens);
   std::string expected;
-  check(johab::toutf8(johab.output, expected));
+  check(code == CODE_UTF8 ? johab::toutf8(johab.output, expected)
+                          : johab::tocp949(johab.output, expected));
   if (bom && (!expected.empty() || johab.result == CONVERTED)) expected.insert(0, UTF8_BOM);
-  check(utf8.output == expected);
+  check(encoded.output == expected);
 }
 
 }  // namespace
@@ -114,14 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   commandsonly = (data[0] & 2) != 0;
   variablesonly = (data[0] & 4) != 0;
   if ((data[0] & 8) != 0) {
-    checkutf8(data + 1, size - 1, (data[0] & 16) != 0 ? ENCODING_UTF8 : ENCODING_DETECTED);
+    const TextEncoding encoding = (data[0] & 16) != 0   ? ENCODING_UTF8
+                                  : (data[0] & 32) != 0 ? ENCODING_CP949
+                                                        : ENCODING_DETECTED;
+    checkencoded(data + 1, size - 1, encoding);
     return 0;
   }
   if (loadsource(data + 1, size - 1) != SOURCE_TAKEN) return 0;
 
   checktokens();
 
-  const Run run = convertloaded(false, false);
+  const Run run = convertloaded(CODE_JOHAB, false);
   const int result = run.result;
   check(result == CONVERTED || result == STRING_OPEN_AT_END || result == STRING_OPEN_AT_CR ||
         result == DUPLICATE_LINE_NUMBER || result == STRING_TOO_LONG);

@@ -26,20 +26,23 @@ enum PairBits : std::uint8_t {
 constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
   std::array<std::uint8_t, 0x8000> t{};
   auto at = [&t](unsigned code) -> std::uint8_t& { return t[code - 0x8000]; };
-  for (unsigned code = 0x8000; code <= 0xffff; ++code) {
-    const char32_t c = johab::syllableof(static_cast<std::uint16_t>(code));
-    if (c != 0) at(code) |= JOHAB_CHARACTER | (johab::iscommonsyllable(c) ? JOHAB_COMMON : 0);
-  }
   for (char32_t c = johab::firstsyllable; c <= johab::lastsyllable; ++c) {
-    at(johab::cp949codeof(c)) |= CP949_CHARACTER | (johab::iscommonsyllable(c) ? CP949_COMMON : 0);
+    const bool common = johab::iscommonsyllable(c);
+    at(johab::codeof(c)) |= JOHAB_CHARACTER | (common ? JOHAB_COMMON : 0);
+    at(johab::cp949codeof(c)) |= CP949_CHARACTER | (common ? CP949_COMMON : 0);
   }
   for (char32_t c = johab::firstjamo; c <= johab::lastjamo; ++c) {
     at(johab::codeof(c)) |= JOHAB_CHARACTER;
     at(johab::cp949codeof(c)) |= CP949_CHARACTER;
   }
-  for (unsigned lead = 0x80; lead <= 0xff; ++lead) {
-    for (unsigned trail = 0; trail <= 0xff; ++trail) {
+  // Symbols and hanja, by their rows.
+  for (unsigned lead = 0xa1; lead <= 0xfd; ++lead) {
+    for (unsigned trail = 0xa1; trail <= 0xfe; ++trail) {
       if (johab::iscp949symbolpair(lead, trail)) at(lead << 8 | trail) |= CP949_CHARACTER;
+    }
+  }
+  for (unsigned lead = 0xd9; lead <= 0xf9; ++lead) {
+    for (unsigned trail = 0x31; trail <= 0xfe; ++trail) {
       if (johab::isjohabsymbolpair(lead, trail)) at(lead << 8 | trail) |= JOHAB_CHARACTER;
     }
   }

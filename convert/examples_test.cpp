@@ -51,6 +51,23 @@ TEST(Examples, GradesInUtf8ConvertsLikeTheJohabOriginal) {
             withlf(testsupport::pythondecode(readfile(EXAMPLES + "grades-en-ko.bas"))));
 }
 
+// The CP949 copy, as Korean Windows programs write it (CR LF lines), converts with no iconv
+// step as well, and comes back in CP949: Python's cp949 codec reads the Johab results.
+TEST(Examples, GradesInCp949ConvertsLikeTheJohabOriginal) {
+  const std::string cp949 = readfile(EXAMPLES + "grades-cp949.bas");
+  ASSERT_EQ(testsupport::pythondecode(cp949, "cp949"),
+            testsupport::pythondecode(readfile(EXAMPLES + "grades.bas")));
+  testsupport::TempDir dir;
+  testsupport::writefile(dir.file("grades-cp949.bas"), cp949);
+  const auto english = testsupport::runqmcnv({"grades-cp949.bas", "grades-en.bas"}, dir.path());
+  ASSERT_EQ(english.status, 0) << english.err;
+  EXPECT_EQ(testsupport::pythondecode(readfile(dir.file("grades-en.bas")), "cp949"),
+            testsupport::pythondecode(readfile(EXAMPLES + "grades-en.bas")));
+  const std::string report = readfile(EXAMPLES + "grades-report.txt");
+  EXPECT_EQ(english.err.substr(english.err.find("\tNumber")),
+            report.substr(report.find("\tNumber")));
+}
+
 TEST(Examples, GradesIsJohabWithCrLfLines) {
   const std::string text = readfile(EXAMPLES + "grades.bas");
   ASSERT_FALSE(text.empty());

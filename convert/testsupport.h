@@ -198,15 +198,16 @@ inline std::vector<std::string> pythonjohab(const std::vector<std::string>& word
   return hex;
 }
 
-// Decodes Johab bytes with Python's johab codec (which keeps 5Ch a backslash).
-inline std::string pythondecode(std::string_view johabtext) {
+// Decodes Johab bytes with Python's johab codec (which keeps 5Ch a backslash), or the bytes
+// of another code with its codec.
+inline std::string pythondecode(std::string_view johabtext, const std::string& codec = "johab") {
   TempDir dir;
   writefile(dir.file("johab"), johabtext);
   int status = 0;
   const std::string utf8 = shell(
       "python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1], 'rb').read()"
-      ".decode('johab').encode('utf-8'))\" '" +
-          dir.file("johab") + "'",
+      ".decode(sys.argv[2]).encode('utf-8'))\" '" +
+          dir.file("johab") + "' " + codec,
       &status);
   return status == 0 ? utf8 : std::string("(python3 failed)");
 }

@@ -23,7 +23,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 targets=(convert_fuzz)
 
 # The first byte chooses the options (bit 0 -e, bit 1 -c, bit 2 -v, bit 3 a source file's
-# bytes in either encoding, bit 4 with -u); the rest is a text.
+# bytes in any of the three codes, bit 4 with -u, bit 5 with -w); the rest is a text.
 seeds_convert_fuzz() {
   local dir=$1 n=0 f
   seed() { printf "$1" > "$dir/seed$n"; n=$((n + 1)); }
@@ -37,10 +37,17 @@ seeds_convert_fuzz() {
   seed '\x0810 인쇄 "안녕": 가 = 1\n20 ? "漢字 ※"\r\n'
   seed '\x09\xef\xbb\xbf10 PRINT A\n10 B\n'
   seed '\x1910 FOR I=1 TO 3: ? "\xc3(": NEXT\n'
+  seed '\x0810 \xc0\xce\xbc\xe2 "\xb0\xa1 \x8c\x63": \xb0\xa1 = 1\r\n'
+  seed '\x2910 ? "\xa1\xd8 \xa2\xe6 \xc9\xa1"\r\n'
   for f in "$root"/examples/*.bas; do
     { printf '\x00'; cat "$f"; } > "$dir/seed$n"
     n=$((n + 1))
     { printf '\x08'; cat "$f"; } > "$dir/seed$n"
+    n=$((n + 1))
+  done
+  for f in "$root"/examples/*cp949*.bas; do
+    [ -e "$f" ] || continue
+    { printf '\x28'; cat "$f"; } > "$dir/seed$n"
     n=$((n + 1))
   done
 }
