@@ -92,13 +92,15 @@ def countkinds(lines):
     return n
 
 
+CODECS = {"utf-8": "utf-8", "johab": "johab", "cp949": "cp949"}
+EDITORGEN = None  # set by main: the build's editorgen, which applies qmcnv's own rule
+
+
 def decoded(path):
-    """The file's text as qmcnv reads it: UTF-8 when it is that, else Johab."""
-    data = path.read_bytes()
-    try:
-        return data.decode("utf-8")
-    except UnicodeDecodeError:
-        return data.decode("johab")
+    """The file's text, read in the code qmcnv takes it for."""
+    run = subprocess.run([EDITORGEN, "--detect", str(path)], capture_output=True, text=True,
+                         check=True)
+    return path.read_bytes().decode(CODECS[run.stdout.split()[0]])
 
 
 class Texts:
@@ -117,8 +119,7 @@ class Texts:
         self.korean = self.koreanversions(self.english)
         self.examples = sorted((source / "examples").glob("*.bas"))
         words = work / "words.bas"
-        subprocess.run([str(Path(args.build) / "tools/editorgen/editorgen"), "--words", str(words)],
-                       check=True)
+        subprocess.run([EDITORGEN, "--words", str(words)], check=True)
         self.special = [HERE / "edges.bas", words]
         # Shown, not counted: a text qmcnv refuses.
         self.refusedtexts = [HERE / "unclosed.bas"]
@@ -246,8 +247,8 @@ def checkdetection(args, runtime, work, paths, failures):
          "-c", f"call g:QmbasicEncodings('{listfile}', '{outfile}')", "-c", "qall!"],
         capture_output=True, timeout=300, env=dict(os.environ, HOME=str(work)))
     vim = outfile.read_text().split("\n") if outfile.exists() else []
-    run = subprocess.run([str(Path(args.build) / "tools/editorgen/editorgen"), "--detect"]
-                         + [str(p) for p in paths], capture_output=True, text=True, check=True)
+    run = subprocess.run([EDITORGEN, "--detect"] + [str(p) for p in paths],
+                         capture_output=True, text=True, check=True)
     qmcnv = [line.rsplit(" ", 1)[0] for line in run.stdout.splitlines()]
     verdicts = set()
     for i, p in enumerate(paths):
@@ -278,7 +279,8 @@ def runvim(args, texts, work, failures):
     johab = (Path(args.source) / "examples/grades.bas").read_bytes()
     toolong.write_bytes(johab * (100_000 // len(johab) + 1))
     cases[toolong] = toolong
-    writeback = [p for p in texts.examples if p.name in ("grades.bas", "grades-utf8.bas", "grades-cp949.bas")]
+    writeback = [p for p in texts.examples
+                 if p.name in ("grades.bas", "grades-utf8.bas", "grades-cp949.bas")]
     writeback += texts.korean[:1] + [endmark, cp949]
     cases[endmark] = endmark
     listfile = work / "vim-list.txt"
@@ -407,6 +409,8 @@ def main():
     for name in ("source", "build", "modules"):
         if getattr(args, name):
             setattr(args, name, str(Path(getattr(args, name)).resolve()))
+    global EDITORGEN
+    EDITORGEN = str(Path(args.build) / "tools/editorgen/editorgen")
     work = Path(args.build) / "editor-tests" / args.reader
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
