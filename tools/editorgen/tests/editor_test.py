@@ -92,7 +92,8 @@ def countkinds(lines):
     return n
 
 
-CODECS = {"utf-8": "utf-8", "johab": "johab", "cp949": "cp949"}
+# A byte-order mark is no character of the text, to qmcnv or to an editor.
+CODECS = {"utf-8": "utf-8-sig", "johab": "johab", "cp949": "cp949"}
 EDITORGEN = None  # set by main: the build's editorgen, which applies qmcnv's own rule
 
 
@@ -120,7 +121,9 @@ class Texts:
         self.examples = sorted((source / "examples").glob("*.bas"))
         words = work / "words.bas"
         subprocess.run([EDITORGEN, "--words", str(words)], check=True)
-        self.special = [HERE / "edges.bas", words]
+        bom = work / "bom.bas"
+        bom.write_bytes(b"\xef\xbb\xbf" + (HERE / "edges.bas").read_bytes())
+        self.special = [HERE / "edges.bas", words, bom]
         # Shown, not counted: a text qmcnv refuses.
         self.refusedtexts = [HERE / "unclosed.bas"]
         self.counts = {}
