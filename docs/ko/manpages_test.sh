@@ -15,7 +15,8 @@ declare -A heading=(
   [EXAMPLES]=예제 [NOTES]="참고 사항" [COPYING]=저작권 [SEE ALSO]="더 보기"
   [MENUS AND KEYS]="메뉴와 키" [WINDOW]=창 [KEY SCRIPT]="키 스크립트" [SNAPSHOTS]=스냅숏
   [ARGUMENTS]=인자 [BUGS]=버그 [SECURITY]=보안 [LOCALE]=로캘 [DETECTION]="코드 판별"
-  [STANDARDS]=표준 [HISTORY]=내력 [AUTHORS]=만든이 [CAVEATS]=주의
+  [STANDARDS]=표준 [HISTORY]=내력 [AUTHORS]=만든이 [CAVEATS]=주의 [COMPATIBILITY]=호환성
+  [THE HELP DIRECTORY UNDER A DOS EMULATOR]="DOS 에뮬레이터에서 쓰는 도움말 디렉터리"
 )
 
 sections() { sed -n 's/^\.SH  *//p' "$1" | sed 's/^"\(.*\)"$/\1/'; }
