@@ -267,4 +267,35 @@ TEST_F(CommandLine, UnknownOptionsAndExtraArgumentsAreRefusedByName) {
   EXPECT_EQ(readfile(work + "/--lab/qm.cfg"), savedin("C:\\QM\\--lab"));
 }
 
+// The window's title names the folder and its DOS path, in either locale (UTF-8 in
+// _NET_WM_NAME, or the same bytes in WM_NAME), as the window manager shows it.
+TEST_F(CommandLine, TheWindowTitleNamesTheFolder) {
+  const std::string xvfbrun = findprogram("xvfb-run");
+  if (xvfbrun.empty()) GTEST_SKIP() << "needs xvfb-run";
+  const std::string xdrive = std::string(QM_BINARY_DIR) + "/qmcfg_xdrive";
+  const std::string title = "qmcfg \u2014 lab (C:\\QM\\lab)";
+  // The desktop libraries SDL loads keep memory a sanitized build cannot attribute.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    // A window that never shows the title is closed from here, so that nothing is left running.
+    const std::string script = "'" + qmcfgbinary() + "' lab & pid=$!; '" + xdrive + "' window '" +
+                               title + "' close gone; status=$?; [ $status = 0 ] || kill $pid; " +
+                               "wait $pid; exit $status";
+    // Display numbers from one of this process's own, so that parallel tests rarely meet.
+    const std::string firstdisplay = std::to_string(200 + getpid() % 600);
+    Child c({xvfbrun, "-a", "-n", firstdisplay, "-s", "-screen 0 1024x768x24 -nolisten tcp", "sh",
+             "-c", script},
+            {{"QMCFG_FRONTEND", "window"},
+             {"QMCFG_DOS_ROOT", root},
+             {"QMCFG_SCALE", "1"},
+             {"LC_ALL", locale},
+             {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root + "/no-bus"},
+             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}},
+            work, root + "/stderr.txt");
+    const Outcome o = c.wait(std::chrono::seconds(90));
+    EXPECT_EQ(o.status, 0) << locale << ": " << o.stderrtext;
+  }
+  EXPECT_EQ(configfiles(), std::vector<std::string>{});  // closing the window cancels
+}
+
 }  // namespace
