@@ -46,7 +46,9 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
       }
       case ImeEvent::text: {
         if (owntext) {
-          held.back().text = e.utf8;  // what the held press types
+          // SDL's own text for the press: it passed the input method, and types this.
+          held.back().text = e.utf8;
+          held.back().passed = true;
           break;
         }
         std::vector<PcKey> keys;
@@ -60,6 +62,7 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
         break;
       case ImeEvent::rawtext:
         held.push_back({Held::ifhanded, {}, e.utf8});
+        sdltext = true;
         break;
       case ImeEvent::rawother:
         held.push_back({Held::never, {}});

@@ -13,10 +13,12 @@
 // look, after the text:
 // - a key that types no text always (SDL's own key event for it is not used); but Backspace
 //   while a syllable is being composed belongs to the input method, which takes back a jamo;
-// - a printable key when SDL saw it pass the input method (its SDL key event follows the
-//   server's press, and SDL's own text for it, right after, is not used), or when the input
-//   method took it and ended the look composing nothing (it handed the key back); a key it kept
-//   composing is a jamo. Shift+Space is the input method's switch between Hangul and Latin.
+// - a printable key when SDL saw it pass the input method (SDL's own text for it follows the
+//   server's press at once, after SDL's key event if the key has one: it is what the key
+//   types), or when the input method took it and ended the look composing nothing (it handed
+//   the key back); a key it kept composing is a jamo. The input method's own answers never come
+//   right after a press: ibus-hangul updates the syllable being composed before it commits.
+//   Shift+Space is the input method's switch between Hangul and Latin.
 #include <string>
 #include <string_view>
 #include <vector>

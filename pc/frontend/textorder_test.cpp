@@ -113,6 +113,7 @@ TEST(TextInputOrder, CommittedTextComesBeforeTheKeyThatCommittedIt) {
        j("말") + ":",
        ""},
       {"a Latin letter that passed it is typed once", {{press("a"), passed, text("a")}}, "a", ""},
+      {"a key SDL has no key event for types SDL's text once", {{press("D"), text("D")}}, "D", ""},
       {"a key of another layout that passed it types SDL's text",
        {{press(""), passed, text("도")}},
        j("도"),
