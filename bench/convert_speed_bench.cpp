@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/detect.h"
 #include "convert/engine.h"
 #include "convert/input.h"
 #include "convert/output.h"
@@ -131,6 +132,22 @@ void BM_KoreanToEnglishCp949(benchmark::State& state) {
   runinput(state, text, CODE_CP949);
 }
 BENCHMARK(BM_KoreanToEnglishCp949);
+
+// The code detection alone, on the Johab and the CP949 source (a UTF-8 one is found by its
+// first Hangul and proved by its conversion).
+void BM_DetectJohab(benchmark::State& state) {
+  static const std::string text = koreansource();
+  for (auto _ : state) benchmark::DoNotOptimize(detectcode(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DetectJohab);
+
+void BM_DetectCp949(benchmark::State& state) {
+  static const std::string text = cp949source();
+  for (auto _ : state) benchmark::DoNotOptimize(detectcode(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DetectCp949);
 
 // The sources written to files of their own, in a directory removed when the benchmark ends.
 std::string writesource(const std::string& name, const std::string& text) {

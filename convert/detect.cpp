@@ -50,42 +50,36 @@ constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
 }();
 
 struct Readings {
-  Plausibility johab{true, 0, 0};
-  Plausibility cp949{true, 0, 0};
+  Plausibility johab;
+  Plausibility cp949;
 };
 
 Readings readpairs(std::string_view text) {
-  Readings r;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
+  // What every pair so far is (the bits all pairs share), and the common syllables counted
+  // without a branch.
+  unsigned shared = JOHAB_CHARACTER | CP949_CHARACTER;
+  std::size_t pairs = 0, johabcommon = 0, cp949common = 0;
   for (std::size_t i = 0; i < n;) {
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
-    }
     if (p[i] < 0x80) {
       ++i;
       continue;
     }
     if (i + 1 == n) {  // a lead byte with nothing after it
-      r.johab.decodes = r.cp949.decodes = false;
+      shared = 0;
       break;
     }
-    const std::uint8_t bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
-    r.johab.decodes &= (bits & JOHAB_CHARACTER) != 0;
-    r.cp949.decodes &= (bits & CP949_CHARACTER) != 0;
-    if (!r.johab.decodes && !r.cp949.decodes) break;  // the counts no longer matter
-    r.johab.common += (bits & JOHAB_COMMON) != 0;
-    r.cp949.common += (bits & CP949_COMMON) != 0;
-    ++r.johab.pairs;
+    const unsigned bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
+    shared &= bits;
+    johabcommon += bits >> 1 & 1;
+    cp949common += bits >> 3 & 1;
+    ++pairs;
     i += 2;
   }
-  r.cp949.pairs = r.johab.pairs;
-  return r;
+  static_assert(JOHAB_COMMON == 2 && CP949_COMMON == 8);
+  return {{(shared & JOHAB_CHARACTER) != 0, pairs, johabcommon},
+          {(shared & CP949_CHARACTER) != 0, pairs, cp949common}};
 }
 
 struct Utf8Evidence {

@@ -101,7 +101,9 @@ TextPosition textposition(const unsigned char* at) {
 }
 
 void prepareconverter() {
-  if (tokenbuf == nullptr) tokenbuf = static_cast<unsigned char*>(allocate(TOKENBUF_SIZE));
+  // Every token is copied in before it is read: the token buffer needs no zeroing (calloc
+  // would clear the heap's fresh pages it lands on, 64 KB of them).
+  if (tokenbuf == nullptr) tokenbuf = static_cast<unsigned char*>(allocateunzeroed(TOKENBUF_SIZE));
   if (namebuf == nullptr) namebuf = static_cast<char*>(allocate(NAMEBUF_SIZE));
   buildindex();
 }

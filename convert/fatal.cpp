@@ -17,12 +17,23 @@ void converror(int code, const char* where) {
   std::exit(FAIL_STATUS);
 }
 
-void* allocate(std::size_t size) {
-  void* block = std::calloc(size, 1);
+namespace {
+
+void* allocated(void* block) {
   if (block == nullptr) {
     abandonoutput();
     std::fputs("Not enough memory to run...\n", stderr);
     std::exit(MEMORY_STATUS);
   }
   return block;
+}
+
+}  // namespace
+
+void* allocate(std::size_t size) {
+  return allocated(std::calloc(size, 1));
+}
+
+void* allocateunzeroed(std::size_t size) {
+  return allocated(std::malloc(size));
 }

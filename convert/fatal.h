@@ -16,3 +16,6 @@ inline constexpr int MEMORY_STATUS = 1;
 
 // A zero-filled block; when memory is short the program ends with status 1.
 void* allocate(std::size_t size);
+
+// The same for a block that is always written before it is read, and so is not zeroed.
+void* allocateunzeroed(std::size_t size);

@@ -58,23 +58,26 @@ bool pairwise(std::string_view text, char* out, std::size_t* length, Failure* fa
   char* o = out;
   Fallback fallback(to, from);
   std::string other;
-  for (std::size_t i = 0; i < text.size();) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
     const std::size_t ascii = asciirun(text, i, o);
     i += ascii;
     o += ascii;
-    if (i == text.size()) break;
+    // Korean words are runs of pairs: taken in one loop.
+    while (i + 1 < n && p[i] >= 0x80) {
+      const uint16_t mapped = arithmetic(static_cast<uint16_t>(p[i] << 8 | p[i + 1]));
+      if (mapped == 0) break;
+      put(o, mapped);
+      o += 2;
+      i += 2;
+    }
+    if (i == n || p[i] < 0x80) continue;
     FailureKind kind = incomplete;
     uint16_t code = 0;
     char32_t c = 0;
-    if (i + 1 < text.size()) {
-      code = static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                                   static_cast<unsigned char>(text[i + 1]));
-      if (const uint16_t mapped = arithmetic(code)) {
-        put(o, mapped);
-        o += 2;
-        i += 2;
-        continue;
-      }
+    if (i + 1 < n) {
+      code = static_cast<uint16_t>(p[i] << 8 | p[i + 1]);
       other.clear();
       if (fallback.convert(text.substr(i, 2), other) && other.size() == 2) {
         std::memcpy(o, other.data(), 2);
