@@ -119,12 +119,13 @@ void readinfile(const std::string& infile) {
   }
 }
 
-// Standard output on a terminal shows the text in the terminal's code. The text is checked
-// first, so that a character the terminal's code cannot hold is refused with its place.
+// Standard output on a terminal shows the text in the terminal's code. The text (its Johab
+// form) is checked first, so that a character the terminal's code cannot hold is refused
+// with its place.
 void choosestdoutcode(const std::string& infile) {
   SourceCode code = inputform.code;
   if (::isatty(STDOUT_FILENO)) code = terminalcode(i18n::codeset(), inputform.code);
-  if (code != inputform.code && inputform.code == CODE_JOHAB) {
+  if (code != inputform.code && code != CODE_JOHAB) {
     const std::string_view text(reinterpret_cast<const char*>(sourcetext), sourcelength);
     std::string ignored;
     johab::Failure failure;
