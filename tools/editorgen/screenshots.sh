@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of a Korean listing in the editors, for the documentation: vim in an xterm, and a
-# GtkSourceView 4 view, each under a private Xvfb server, the Johab example opened as it is.
-# Needs xterm, imagemagick (import) and a Korean monospaced font (fonts-nanum) besides the
-# test packages; not run by the tests.
+# Pictures of a Korean listing in the editors, for the documentation: vim in an xterm, and
+# gedit (GtkSourceView 4), under a private Xvfb server, the Johab example opened as it is.
+# Needs xterm, gedit, imagemagick (import) and a Korean monospaced font (fonts-nanum) besides
+# the test packages; not run by the tests.
 #
 #   tools/editorgen/screenshots.sh BUILD_DIR OUT_DIR    (writes editor-vim.png, editor-gtksourceview.png)
 set -euo pipefail
@@ -31,41 +31,20 @@ import -window root "$out/editor-vim.png"
 kill "$term"
 wait "$term" 2>/dev/null || true
 
-# GtkSourceView 4: a view with the language file and a stock style scheme.
-/usr/bin/python3 - "$build/editors/gtksourceview" "$example" "$out/editor-gtksourceview.png" <<'PY'
-import sys
-import gi
-gi.require_version("Gtk", "3.0")
-gi.require_version("Gdk", "3.0")
-gi.require_version("GtkSource", "4")
-from gi.repository import Gdk, GLib, Gtk, GtkSource
-
-langdir, source, picture = sys.argv[1:4]
-manager = GtkSource.LanguageManager.new()
-manager.set_search_path([langdir] + manager.get_search_path())
-buffer = GtkSource.Buffer.new_with_language(manager.get_language("qmbasic"))
-buffer.set_style_scheme(GtkSource.StyleSchemeManager.get_default().get_scheme("classic"))
-with open(source, "rb") as f:
-    buffer.set_text(f.read().decode("johab").replace("\r\n", "\n"))
-view = GtkSource.View.new_with_buffer(buffer)
-view.set_show_line_numbers(True)
-view.set_monospace(True)
-css = Gtk.CssProvider()
-css.load_from_data(b"textview { font-family: NanumGothicCoding; font-size: 12pt; }")
-view.get_style_context().add_provider(css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
-window = Gtk.Window(title="grades.bas (Johab) - Korean BASIC (qmbasic)")
-window.set_default_size(940, 880)
-scroll = Gtk.ScrolledWindow()
-scroll.add(view)
-window.add(scroll)
-window.show_all()
-
-def snap():
-    w = window.get_window()
-    shot = Gdk.pixbuf_get_from_window(w, 0, 0, w.get_width(), w.get_height())
-    shot.savev(picture, "png", [], [])
-    Gtk.main_quit()
-
-GLib.timeout_add(1500, snap)
-Gtk.main()
-PY
+# gedit (GtkSourceView 4) with the installed language file, told to read Johab, in a D-Bus
+# session and a home of its own so that its settings touch nobody's.
+stage=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$stage"' EXIT
+DESTDIR=$stage/root cmake --install "$build" --prefix /usr >/dev/null
+mkdir -p "$stage/home"
+HOME=$stage/home XDG_DATA_DIRS=$stage/root/usr/share:/usr/share NO_AT_BRIDGE=1 \
+  dbus-run-session -- bash -c '
+    gsettings set org.gnome.gedit.preferences.editor scheme classic
+    gsettings set org.gnome.gedit.preferences.editor use-default-font false
+    gsettings set org.gnome.gedit.preferences.editor editor-font "NanumGothicCoding 12"
+    gsettings set org.gnome.gedit.preferences.editor display-line-numbers true
+    gedit --standalone --encoding=JOHAB "$1" &
+    editor=$!
+    sleep 6
+    import -window root -crop 910x755+0+0 "$2"
+    kill "$editor"' _ "$example" "$out/editor-gtksourceview.png" 2>/dev/null
