@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +141,25 @@ class Child {
   std::string errpath_;
 };
 
-// A scratch drive C: (QMCFG_DOS_ROOT) with the working directory C:\QM inside it.
+// The processes that have QMCFG_DOS_ROOT=`root` in their environment: whatever a run on that
+// drive started (a session bus launched for it, say) and left running.
+inline std::vector<pid_t> processeswithroot(const std::string& root) {
+  const std::string mark = std::string(1, '\0') + "QMCFG_DOS_ROOT=" + root + std::string(1, '\0');
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::atoi(name.c_str());
+    if (pid == getpid()) continue;
+    if (('\0' + readfile(e.path().string() + "/environ") + '\0').find(mark) != std::string::npos)
+      found.push_back(pid);
+  }
+  return found;
+}
+
+// A scratch drive C: (QMCFG_DOS_ROOT) with the working directory C:\QM inside it. A test
+// fails when a process of its runs is still there at its end (and that process is ended).
 class QmcfgTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +172,17 @@ class QmcfgTest : public ::testing::Test {
     ASSERT_EQ(access(qmcfgbinary().c_str(), X_OK), 0) << qmcfgbinary() << " is not built";
   }
   void TearDown() override {
+    std::vector<pid_t> left = processeswithroot(root);
+    for (int i = 0; i < 200 && !left.empty(); ++i) {  // the last ones may still be ending
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      left = processeswithroot(root);
+    }
+    for (const pid_t pid : left) {
+      std::string command = readfile("/proc/" + std::to_string(pid) + "/cmdline");
+      std::replace(command.begin(), command.end(), '\0', ' ');
+      ADD_FAILURE() << "left running: " << command;
+      kill(pid, SIGKILL);
+    }
     std::error_code ec;
     std::filesystem::permissions(work, std::filesystem::perms::owner_all, ec);
     if (!HasFailure()) std::filesystem::remove_all(root, ec);
