@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kFrameIntervalMs = 16;  // about 60 presents a second
+constexpr uint32_t kFrameWaitMs = 1000;    // how long the window manager may take to frame it
 
 // The key words of the keys that do not type text, by SDL scan code.
 struct ScanEntry {
@@ -192,21 +193,9 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
       *error = std::string("cannot open the window: ") + SDL_GetError();
       return false;
     }
-    // The frame the window manager put around the window is known only now.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-      const int framed = fittingscale(scale, usable.w - left - right, usable.h - top - bottom);
-      if (framed < scale) {
-        scale = framed;
-        SDL_SetWindowSize(window_, kBaseWidth * scale, kBaseHeight * scale);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
-    }
-    if (s.scale && scale < s.scale)
-      std::fprintf(stderr,
-                   "qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); "
-                   "it opens at scale %d\n",
-                   s.scale, kBaseWidth * s.scale, kBaseHeight * s.scale, usable.w, usable.h, scale);
+    fit_ = {known, s.scale, scale, usable.w, usable.h, SDL_GetTicks()};
+    if (scale < s.scale) notescale();
+    fitframe();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -220,6 +209,36 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
     SDL_StopTextInput();
     hankbd_setlistener(this);
     return true;
+  }
+
+  // The window manager frames the window a moment after it appears (on X11 its frame's size
+  // comes as a property of the window): until then, or for a second, the window is made
+  // smaller if it does not fit the free part of the screen with its frame.
+  void fitframe() {
+    if (!fit_.pending) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        top + left + bottom + right > 0;
+    if (!framed) {
+      if (SDL_GetTicks() - fit_.since > kFrameWaitMs) fit_.pending = false;
+      return;
+    }
+    fit_.pending = false;
+    const int scale =
+        fittingscale(fit_.scale, fit_.width - left - right, fit_.height - top - bottom);
+    if (scale >= fit_.scale) return;
+    const bool noted = fit_.scale < fit_.asked;
+    fit_.scale = scale;
+    SDL_SetWindowSize(window_, kBaseWidth * scale, kBaseHeight * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!noted && scale < fit_.asked) notescale();
+  }
+  void notescale() const {
+    std::fprintf(stderr,
+                 "qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); it "
+                 "opens at scale %d\n",
+                 fit_.asked, kBaseWidth * fit_.asked, kBaseHeight * fit_.asked, fit_.width,
+                 fit_.height, fit_.scale);
   }
 
   void textinputchanged(bool on, const TextInputPlace& place) override {
@@ -256,6 +275,7 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
       handle(e);
       while (SDL_PollEvent(&e)) handle(e);
       endlook();
+      fitframe();
     }
     presentifdue();
   }
@@ -461,6 +481,13 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   uint32_t lastpresent_ = 0;
   bool pending_ = true;
   unsigned long presented_ = 0;
+  struct Fit {
+    bool pending = false;       // the frame is still to be seen
+    int asked = 0;              // the scale the settings asked for, 0 none
+    int scale = 0;              // the window's scale
+    int width = 0, height = 0;  // the free part of the screen
+    uint32_t since = 0;
+  } fit_;
   bool texton_ = false;  // a field waits for text: the input method composes
   TextInputOrder order_;
   std::vector<ImeEvent> look_;  // what the current look at the events found for the field
