@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpng-dev
   clang libclang-rt-14-dev
-  xvfb xauth libxtst-dev unifont
+  xvfb xauth libxtst-dev unifont e2fsprogs
   ibus ibus-hangul xdotool dbus openbox
   dpkg-dev
   debhelper lintian locales gettext bash-completion groff man-db
