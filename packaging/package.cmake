@@ -5,6 +5,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/config/fonts/LICEN
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/README.md ${CMAKE_SOURCE_DIR}/examples/grades.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-utf8.bas
+              ${CMAKE_SOURCE_DIR}/examples/grades-cp949.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-en.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-en-ko.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-report.txt
