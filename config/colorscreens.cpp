@@ -1,3 +1,4 @@
+// The colour labels of the 36 elements, the section handlers and the colour picker.
 #include "config/colorscreens.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The colour labels, the section handlers and the colour picker on a modelled screen.
 #include "config/colorscreens.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// qm.cfg read and written, the built-in colours of each card, and the help directory completed
+// for the save.
 #include "config/configfile.h"
 
 #include <limits.h>

@@ -1,3 +1,4 @@
+// qm.cfg: its layout, the defaults, reading odd files and saving through the unique temporary.
 #include "config/configfile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The ways out of the program: save and exit, cancel with its question, the window closed, and
+// memory that runs out.
 #include "pc/dos/exit.h"
 
 #include <cstdio>

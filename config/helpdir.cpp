@@ -1,3 +1,4 @@
+// The help-directory dialog: a window with the prompt and the one-line field that edits it.
 #include "config/helpdir.h"
 
 #include "config/configfile.h"

@@ -1,3 +1,4 @@
+// The help-directory dialog: what the field offers and what it stores.
 #include "config/helpdir.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The keyboard layer over the BIOS: the key readers, the flush and the Ctrl-Break hook.
 #include "config/keyboard.h"
 
 #include "pc/bios/keyboard.h"

@@ -1,3 +1,4 @@
+// The keyboard layer: key codes, waiting and polling reads, the flush and Ctrl-Break.
 #include "config/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The menu engine and the table of the eleven menus.
 #include "config/menu.h"
 
 #include <cstdlib>
@@ -10,8 +11,8 @@
 #include "config/program.h"
 #include "hangul/display.h"
 #include "hangul/frames.h"
-#include "johab/literal.h"
 #include "hangul/text.h"
+#include "johab/literal.h"
 
 namespace {
 

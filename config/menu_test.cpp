@@ -1,3 +1,4 @@
+// The menu engine: the table, drawing, moving, hot keys, submenus and handlers.
 #include "config/menu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Pop-up windows drawn over a saved part of the screen and closed by putting it back.
 #include "config/popup.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Pop-up windows: drawing, the screen put back, text inside the frame and memory running out.
 #include "config/popup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The title and notice bars, the monochrome menus, and the critical-error dialog with its texts.
 #include "config/program.h"
 
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include "config/menu.h"
 #include "config/popup.h"
 #include "hangul/display.h"
-#include "johab/literal.h"
 #include "hangul/text.h"
+#include "johab/literal.h"
 #include "pc/dos/errors.h"
 
 int16_t titlelinecolor = 15;

@@ -1,3 +1,4 @@
+// The program's frame: title bars, the critical-error dialog, start-up and the ways out.
 #include "config/program.h"
 
 #include <gtest/gtest.h>

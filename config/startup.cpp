@@ -1,3 +1,4 @@
+// The start-up sequence from the graphics drivers to the main menu, and the built-in fonts.
 #include <cstdio>
 
 #include "config/colorscreens.h"

@@ -1,3 +1,4 @@
+// The line editor: typing, moving, deleting, the blinking cursor and the input method's syllable.
 #include "hangul/editline.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Links followed to the file they lead to, and temporary names beside a file to replace.
 #include "pc/hostfile.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Control characters escaped, in every form they arrive in, and nothing else.
 #include "pc/printable.h"
 
 #include <gtest/gtest.h>

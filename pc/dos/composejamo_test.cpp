@@ -1,3 +1,4 @@
+// Decomposed Hangul composed to syllables, everything else left alone.
 #include "pc/dos/composejamo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Host errors classified as DOS critical errors, and the call of the INT 24h handler.
 #include "pc/dos/critical.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The INT 21h dispatcher of the modelled PC: vectors, Ctrl-Break checking, the drive and its
+// directories, files, and the end of the program.
 #include "pc/dos/dos.h"
 
 #include "pc/dos/errors.h"

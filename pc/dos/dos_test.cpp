@@ -1,3 +1,4 @@
+// The INT 21h services: vectors, Ctrl-Break checking, the one drive and unknown functions.
 #include "pc/dos/dos.h"
 
 #include <gtest/gtest.h>

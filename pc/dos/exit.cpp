@@ -1,3 +1,4 @@
+// The one way out of the program: the exit hook, the clean-ups and the failure status.
 #include "pc/dos/exit.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Program exit: the hook, the clean-ups in order, their bound and the failure status.
 #include "pc/dos/exit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// DOS file handles over host files: create, open, read, write, rename, replace and delete.
 #include "pc/dos/files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// DOS file handles over host files, critical errors and the replace that keeps the old file's
+// permissions, owner and links.
 #include "pc/dos/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Drive C: over a host directory: DOS paths resolved to host paths, and the current directory.
 #include "pc/dos/path.h"
 
 #include <dirent.h>

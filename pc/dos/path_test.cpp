@@ -1,3 +1,4 @@
+// DOS paths over the host tree: the root, case, Johab names and the current directory.
 #include "pc/dos/path.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The key script read and parsed: key names, strings, snaps and waits.
 #include "pc/frontend/keyscript.h"
 
 #include <cctype>

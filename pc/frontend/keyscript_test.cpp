@@ -1,3 +1,4 @@
+// The key script: key names, strings, items and the errors that name their line.
 #include "pc/frontend/keyscript.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The X library's error handlers: a lost display ends the program with its own line.
 #include "pc/frontend/x11watch.h"
 
 #include <X11/Xlib.h>
