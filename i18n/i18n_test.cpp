@@ -111,6 +111,24 @@ TEST(LocaleSetup, MessagesFollowTheLocaleInItsCodeset) {
   }
 }
 
+TEST(LocaleSetup, AStaticallyLinkedProgramGetsTheCodesetToo) {
+#ifndef QM_STATIC_PROBE
+  GTEST_SKIP() << "no static program in a sanitized build";
+#else
+  makelocales();
+  const std::string command = "env -i LOCPATH=" + locpath +
+                              " QM_LOCALEDIR=" QM_TEST_CATALOGUE
+                              " LC_ALL=ko_KR.UTF-8 " QM_STATIC_PROBE;
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string all;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, out)) > 0;) all.append(buf, n);
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_EQ(all, "UTF-8\n파일 열기 오류: \n그런 파일이나 디렉터리가 없습니다\n");
+#endif
+}
+
 TEST(LocaleSetup, WithoutSetupTextsStayAsWritten) {
   EXPECT_STREQ(_("File open error: "), "File open error: ");
   EXPECT_STREQ(N_("File open error: "), "File open error: ");
