@@ -163,7 +163,7 @@ std::string onterminal(const std::string& dir, const std::string& locale,
       "    env = dict(os.environ, LC_ALL='" +
       locale +
       "', LOCPATH='" QM_BINARY_DIR
-      "/h13-locales')\n"
+      "/qmcnv-test-locales')\n"
       "    os.execve(" +
       argv + "[0], " + argv +
       ", env)\n"
@@ -182,7 +182,7 @@ std::string onterminal(const std::string& dir, const std::string& locale,
 TEST(Encodings, TerminalShowsTheTextInItsOwnCode) {
   int status = -1;
   shell("'" QM_SOURCE_DIR "/i18n/testing/make-locales.sh' '" QM_BINARY_DIR
-        "/h13-locales' ko_KR.EUC-KR ko_KR.UTF-8",
+        "/qmcnv-test-locales' ko_KR.EUC-KR ko_KR.UTF-8",
         &status);
   TempDir dir;
   const std::string text = "10 ? \"가\"\r\n"_johab.c_str();

@@ -2,7 +2,9 @@
 #include "johab/cp949.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "johab/testing/johab_oracle.h"
@@ -12,15 +14,19 @@ namespace {
 // Python's encoding of a UTF-8 text, written to a file first so that no quoting stands
 // in the way; empty when Python is missing.
 std::string pythonencode(const std::string& utf8, const char* codec) {
-  const std::string path = QM_BINARY_DIR "/johab_cp949_oracle.txt";
+  // One file per process: ctest runs the tests of this binary side by side.
+  const std::string path =
+      QM_BINARY_DIR "/johab_cp949_oracle." + std::to_string(::getpid()) + ".txt";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(utf8.data(), 1, utf8.size(), f);
     std::fclose(f);
   }
-  return johaboracle::runcommand(
+  const std::string encoded = johaboracle::runcommand(
       std::string("python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1], "
                   "encoding='utf-8', newline='').read().encode('") +
       codec + "'))\" " + path);
+  std::remove(path.c_str());
+  return encoded;
 }
 
 // Every syllable and jamo, a spread of symbols and hanja, ASCII without the backslash.
