@@ -66,7 +66,7 @@ void showbanner() {
 
 [[noreturn]] void usageerror(const std::string& message) {
   put(message);
-  std::fprintf(stderr, _("Try 'qmcnv --help' for more information.\n"));
+  std::fputs(_("Try 'qmcnv --help' for more information.\n"), stderr);
   std::exit(FAIL_STATUS);
 }
 
