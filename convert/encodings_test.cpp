@@ -227,7 +227,7 @@ TEST(Faults, ClosedStandardDescriptorsTakeNothingMeantForThem) {
   writefile(dir.file("good.bas"), "10 PRINT A\r\n");
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
   int status = -1;
-  shell("cd '" + dir.path() + "' && { cat fifo > got & '" + QMCNV + "' bad.bas fifo 2>&-; wait; }",
+  shell("cd '" + dir.path() + "' && { timeout 20 cat fifo > got & '" + QMCNV + "' bad.bas fifo 2>&-; wait; }",
         &status);
   EXPECT_EQ(readfile(dir.file("got")), "");
   const std::string out =
