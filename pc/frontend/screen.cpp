@@ -13,13 +13,19 @@ bool screenshowsgraphics() {
 bool ScreenKeeper::refresh() {
   if (captured_ && changes_ == video_changes()) return false;
   changes_ = video_changes();
+  take_video_writes(&writes_);
+  bool whole = !captured_ || writes_.whole;
   captured_ = true;
   const bool graphics = screenshowsgraphics();
   // Leaving graphics: the picture captured last is the one to keep. Kept by a swap rather
   // than a copy at every capture, which the spinner's twenty captures a second would pay for.
-  if (latestgraphics_ && !graphics) std::swap(latest_, lastgraphics_);
+  if (latestgraphics_ && !graphics) {
+    std::swap(latest_, lastgraphics_);
+    whole = true;
+  }
   latestgraphics_ = graphics;
-  capture_screen(latest_);
+  // Only the rows that show what was written are read again.
+  capture_screen_rows(latest_, whole ? nullptr : writes_.blocks.data(), &rows_);
   return true;
 }
 

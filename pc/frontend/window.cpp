@@ -149,10 +149,12 @@ std::string displaynames() {
 }
 
 // The smallest rectangle that holds every pixel in which the two pictures (of one size)
-// differ.
-PixelRect changedpixels(const ScreenPicture& before, const ScreenPicture& now) {
+// differ, looking only at the rows that may have changed (rows[y] set).
+PixelRect changedpixels(const ScreenPicture& before, const ScreenPicture& now,
+                        const std::vector<uint8_t>& rows) {
   int x0 = now.width, x1 = -1, y0 = -1, y1 = -1;
   for (int y = 0; y < now.height; ++y) {
+    if (!rows[static_cast<std::size_t>(y)]) continue;
     const uint32_t* a = &before.rgb[static_cast<std::size_t>(y) * now.width];
     const uint32_t* b = &now.rgb[static_cast<std::size_t>(y) * now.width];
     if (std::equal(a, a + now.width, b)) continue;
@@ -284,7 +286,13 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
 
  private:
   void presentifdue() {
-    if (screen_->refresh()) pending_ = true;
+    if (screen_->refresh()) {
+      pending_ = true;
+      // The rows to look at when it is presented, gathered over the captures until then.
+      const std::vector<uint8_t>& rows = screen_->changedrows();
+      if (rows_.size() != rows.size()) rows_.assign(rows.size(), 1);
+      for (std::size_t y = 0; y < rows.size(); ++y) rows_[y] |= rows[y];
+    }
     if (!pending_ || SDL_GetTicks() - lastpresent_ < kFrameIntervalMs) return;
     present();
   }
@@ -300,7 +308,11 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
     scaler_.setup(p.width, p.height, area.w, area.h);
     const bool whole = redrawall_ || surface != surface_ || p.width != shown_.width ||
                        p.height != shown_.height || p.border != shown_.border;
-    const PixelRect changed = whole ? PixelRect{0, 0, p.width, p.height} : changedpixels(shown_, p);
+    if (rows_.size() != static_cast<std::size_t>(p.height))
+      rows_.assign(static_cast<std::size_t>(p.height), 1);
+    const PixelRect changed =
+        whole ? PixelRect{0, 0, p.width, p.height} : changedpixels(shown_, p, rows_);
+    std::fill(rows_.begin(), rows_.end(), 0);
     const PixelRect part = whole ? PixelRect{0, 0, area.w, area.h} : scaler_.affected(changed);
     if (part.empty()) return;
 
@@ -488,7 +500,8 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
     int width = 0, height = 0;  // the free part of the screen
     uint32_t since = 0;
   } fit_;
-  bool texton_ = false;  // a field waits for text: the input method composes
+  std::vector<uint8_t> rows_;  // rows of the picture that may differ from shown_
+  bool texton_ = false;        // a field waits for text: the input method composes
   TextInputOrder order_;
   std::vector<ImeEvent> look_;  // what the current look at the events found for the field
 };

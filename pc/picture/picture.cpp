@@ -21,10 +21,35 @@ constexpr uint32_t to8(uint8_t v) {
   return static_cast<uint32_t>(v << 2 | v >> 4);
 }
 
-void resize(ScreenPicture& p, int w, int h) {
+// Sets the size; true when it changed (every row is then to be read).
+bool resize(ScreenPicture& p, int w, int h) {
+  const bool same = p.width == w && p.height == h;
   p.width = w;
   p.height = h;
   p.rgb.resize(static_cast<size_t>(w) * h);
+  return !same;
+}
+
+// Which rows to read: all, or those whose bytes [first, first + count) of video memory (wrapping
+// at 64 KB) touch a written block.
+struct RowFilter {
+  const uint8_t* written;
+  std::vector<uint8_t>* rows;
+
+  bool wants(int y, uint32_t first, uint32_t count) const {
+    bool read = written == nullptr;
+    for (uint32_t b = first >> card::kBlockShift;
+         !read && b <= ((first + count - 1) >> card::kBlockShift); ++b)
+      read = written[b & (card::kBlocks - 1)];
+    (*rows)[static_cast<std::size_t>(y)] = read;
+    return read;
+  }
+};
+
+RowFilter filterfor(ScreenPicture& p, bool resized, const uint8_t* written,
+                    std::vector<uint8_t>* rows) {
+  rows->assign(static_cast<std::size_t>(p.height), 1);
+  return {resized ? nullptr : written, rows};
 }
 
 void blank(ScreenPicture& p) {
@@ -46,15 +71,18 @@ std::array<uint32_t, 16> vga_colours() {
   return lut;
 }
 
-void capture_vga(ScreenPicture& p) {
+void capture_vga(ScreenPicture& p, const uint8_t* written, std::vector<uint8_t>* rows) {
   const VgaDisplay& d = vga.display;
-  if (d.width == 0 || d.height == 0)
-    resize(p, 720, 400);  // before any mode set
-  else
-    resize(p, d.width, d.height);
+  const bool resized = d.width == 0 || d.height == 0 ? resize(p, 720, 400)  // before any mode set
+                                                     : resize(p, d.width, d.height);
+  RowFilter filter = filterfor(p, resized, written, rows);
   const bool screen_off = vga.seq[1] & 0x20, palette_to_cpu = !(vga.attr_index & 0x20);
   p.border = 0;
-  if (!d.graphics || screen_off || palette_to_cpu) return blank(p);
+  if (!d.graphics || screen_off || palette_to_cpu) {
+    // Blank since the last whole capture: only memory was written, which it does not show.
+    if (filter.written) return rows->assign(rows->size(), 0);
+    return blank(p);
+  }
   const auto& overscan = vga.dac.rgb[vga.attr[0x11] & vga.pel_mask];
   p.border = to8(overscan[0]) << 16 | to8(overscan[1]) << 8 | to8(overscan[2]);
 
@@ -63,6 +91,7 @@ void capture_vga(ScreenPicture& p) {
   for (int y = 0; y < p.height; ++y) {
     uint32_t* out = &p.rgb[static_cast<size_t>(y) * p.width];
     uint32_t off = static_cast<uint32_t>(y) * d.line_bytes;
+    if (bytes <= 0 || !filter.wants(y, off, static_cast<uint32_t>(bytes))) continue;
     for (int x = 0; x < bytes; ++x, ++off, out += 8) {
       const uint32_t q = vga.planes[off & 0xffff];
       const uint32_t n = kNibbles[q & 0xff] | kNibbles[q >> 8 & 0xff] << 1 |
@@ -72,14 +101,21 @@ void capture_vga(ScreenPicture& p) {
   }
 }
 
-void capture_hercules(ScreenPicture& p) {
+void capture_hercules(ScreenPicture& p, const uint8_t* written, std::vector<uint8_t>* rows) {
   const HerculesDisplay d = hercules_display();
-  resize(p, d.width, d.height);
+  RowFilter filter = filterfor(p, resize(p, d.width, d.height), written, rows);
   p.border = 0;
-  if (!d.graphics || !d.enabled) return blank(p);
+  if (!d.graphics || !d.enabled) {
+    if (filter.written) return rows->assign(rows->size(), 0);
+    return blank(p);
+  }
   const int bytes = p.width / 8;
   for (int y = 0; y < p.height; ++y) {
     uint32_t* out = &p.rgb[static_cast<size_t>(y) * p.width];
+    // A row's bytes follow each other in the page unless its words wrap; then all are read.
+    const uint16_t first = hercules_offset(d, y, 0), last = hercules_offset(d, y, bytes - 1);
+    const uint32_t span = last >= first ? last - first + 1u : 0x10000u;
+    if (bytes <= 0 || !filter.wants(y, first, span)) continue;
     for (int x = 0; x < bytes; ++x, out += 8) {
       const uint8_t b = herc.page[hercules_offset(d, y, x)];
       for (int k = 0; k < 8; ++k) out[k] = (b >> (7 - k) & 1) ? kHerculesLit : 0;
@@ -90,8 +126,14 @@ void capture_hercules(ScreenPicture& p) {
 }  // namespace
 
 void capture_screen(ScreenPicture& picture) {
+  std::vector<uint8_t> rows;
+  capture_screen_rows(picture, nullptr, &rows);
+}
+
+void capture_screen_rows(ScreenPicture& picture, const uint8_t* written,
+                         std::vector<uint8_t>* rows) {
   if (installed_card() == VideoCard::hercules)
-    capture_hercules(picture);
+    capture_hercules(picture, written, rows);
   else
-    capture_vga(picture);
+    capture_vga(picture, written, rows);
 }

@@ -29,6 +29,12 @@ constexpr uint32_t kHerculesLit = 0xffffff;
 // Fills `picture` with the current screen; reuses its buffer when the size is unchanged.
 void capture_screen(ScreenPicture& picture);
 
+// Brings `picture`, captured before, up to the screen when only video memory was written since:
+// only the rows that show a block in `written` (pc/hw/card.h) are read again; nullptr reads
+// every row. rows[y] says whether row y was read again (every row when the size changed).
+void capture_screen_rows(ScreenPicture& picture, const uint8_t* written,
+                         std::vector<uint8_t>* rows);
+
 // Writes an 8-bit RGB PNG: into a new temporary beside the target (".NAME.png.XXXXXX"), then
 // renamed over it once complete, so the target is either the old file or the whole new one. A
 // target that exists and is no regular file (a directory, a device, a FIFO, a link) is refused

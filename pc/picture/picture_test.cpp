@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/bios/video.h"
+#include "pc/cpu.h"
 #include "pc/hw/hercules.h"
 #include "pc/hw/memory.h"
 #include "pc/hw/ports.h"
@@ -292,6 +293,71 @@ TEST_F(PngTarget, ALinkIsFollowedToTheFileItLeadsToAndStays) {
   EXPECT_FALSE(write_png((dir + "/dangling.png").c_str(), picture, &why));
   EXPECT_NE(why.find("leads nowhere"), std::string::npos) << why;
   EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes through the CPU path that marks what it wrote, and brings `kept` up to date from only
+// the rows that show it; it must then equal a whole capture, and the rows read again must be
+// those rows (and the few that share their 64-byte blocks), no more.
+struct RowCase {
+  VideoCard card;
+  std::vector<std::pair<uint16_t, uint8_t>> writes;  // offset, byte
+  int firstrow, lastrow;                             // the rows that show them
+};
+
+TEST_F(PictureTest, OnlyTheRowsThatShowWrittenMemoryAreReadAgain) {
+  const RowCase cases[] = {
+      {VideoCard::vga, {{100 * 80 + 3, 0xff}}, 100, 100},
+      {VideoCard::vga, {{10 * 80, 0x81}, {11 * 80 + 79, 0x18}}, 10, 11},
+      // Hercules 640 x 400: row y starts at (y % 4) * 2000h + (y / 4) * 80.
+      {VideoCard::hercules, {{2 * 0x2000 + 50 * 80 + 7, 0xf0}}, 202, 202},
+  };
+  for (const RowCase& c : cases) {
+    video_reset(c.card);
+    if (c.card == VideoCard::hercules) {
+      const uint8_t crtc[12] = {0x31, 0x28, 0x29, 0x08, 0x68, 0x02,
+                                0x64, 0x65, 0x02, 0x03, 0x00, 0x00};
+      for (uint8_t i = 0; i < 12; ++i) {
+        outp(0x3b4, i);
+        outp(0x3b5, crtc[i]);
+      }
+      outp(0x3b8, 0x0a);
+    } else {
+      Regs r;
+      r.ax = 0x0012;
+      intcall(0x10, r);
+    }
+    ScreenPicture kept;
+    std::vector<uint8_t> rows;
+    VideoWrites w;
+    take_video_writes(&w);
+    capture_screen_rows(kept, nullptr, &rows);
+    for (const auto& [off, value] : c.writes)
+      pokeb(c.card == VideoCard::vga ? 0xa000 : 0xb000, off, value);
+    take_video_writes(&w);
+    ASSERT_FALSE(w.whole);
+    capture_screen_rows(kept, w.blocks.data(), &rows);
+    const ScreenPicture whole = capture();
+    EXPECT_EQ(kept.rgb, whole.rgb) << c.firstrow;
+    int read = 0;
+    for (int y = 0; y < whole.height; ++y) {
+      read += rows[static_cast<std::size_t>(y)];
+      if (y >= c.firstrow && y <= c.lastrow) {
+        EXPECT_TRUE(rows[static_cast<std::size_t>(y)]) << y;
+      }
+    }
+    EXPECT_GE(read, c.lastrow - c.firstrow + 1);
+    EXPECT_LE(read, c.lastrow - c.firstrow + 3) << "only the rows that share their blocks";
+    // A palette change is the whole picture's.
+    if (c.card != VideoCard::vga) continue;
+    outp(0x3c8, 0);
+    for (int i = 0; i < 3; ++i) outp(0x3c9, 63);
+    take_video_writes(&w);
+    EXPECT_TRUE(w.whole);
+  }
 }
 
 }  // namespace
