@@ -111,9 +111,11 @@ const unsigned char* firstnumber;
 
 int checklinenumbers() {
   if (linelist == nullptr) {
-    linelist = static_cast<LineNumber*>(allocate(MAX_LINES * sizeof(LineNumber)));
-    linehash = static_cast<std::uint16_t*>(allocate(MAX_SLOTS * sizeof(std::uint16_t)));
-    seenvalues = static_cast<std::uint64_t*>(allocate(BITMAP_VALUES / 8 + 8));
+    // None of them is read before it is written or cleared below, so none is zeroed here:
+    // calloc would clear and fault in all their 270 KB, where a short text touches little.
+    linelist = static_cast<LineNumber*>(allocateunzeroed(MAX_LINES * sizeof(LineNumber)));
+    linehash = static_cast<std::uint16_t*>(allocateunzeroed(MAX_SLOTS * sizeof(std::uint16_t)));
+    seenvalues = static_cast<std::uint64_t*>(allocateunzeroed(BITMAP_VALUES / 8 + 8));
   }
   std::memset(seenvalues, 0, BITMAP_VALUES / 8 + 8);
   lines = 0;
