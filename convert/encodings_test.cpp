@@ -227,7 +227,8 @@ TEST(Faults, ClosedStandardDescriptorsTakeNothingMeantForThem) {
   writefile(dir.file("good.bas"), "10 PRINT A\r\n");
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
   int status = -1;
-  shell("cd '" + dir.path() + "' && { timeout 20 cat fifo > got & '" + QMCNV + "' bad.bas fifo 2>&-; wait; }",
+  shell("cd '" + dir.path() + "' && { timeout 20 cat fifo > got & '" + QMCNV +
+            "' bad.bas fifo 2>&-; wait; }",
         &status);
   EXPECT_EQ(readfile(dir.file("got")), "");
   const std::string out =
@@ -242,6 +243,14 @@ TEST(Faults, SetIdBitsSurviveAnInPlaceConversion) {
   if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
+  // A copy of the program where the other user can run it, whatever the build folder allows.
+  const std::string program = dir.file("qmcnv");
+  writefile(program, readfile(QMCNV));
+  ::chmod(program.c_str(), 0755);
+  const std::string asnobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  int runs = -1;
+  shell(asnobody + "'" + program + "' --version > /dev/null 2>&1", &runs);
+  if (runs != 0) GTEST_SKIP() << "the unprivileged user cannot run the program here";
   const std::string file = dir.file("prog.bas");
   for (const bool asowner : {true, false}) {
     SCOPED_TRACE(asowner ? "as the owner" : "as root");
@@ -249,8 +258,8 @@ TEST(Faults, SetIdBitsSurviveAnInPlaceConversion) {
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(file.c_str(), 04755 | 02000), 0);
     int status = -1;
-    const std::string as = asowner ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string err = shell(as + "'" + QMCNV + "' -qe -i '" + file + "' 2>&1", &status);
+    const std::string as = asowner ? asnobody : "";
+    const std::string err = shell(as + "'" + program + "' -qe -i '" + file + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(readfile(file), "10 인쇄 A\r\n"_johab.c_str());
     struct stat st;
