@@ -10,6 +10,7 @@
 #include "config/popup.h"
 #include "config/program.h"
 #include "hangul/display.h"
+#include "i18n/i18n.h"
 #include "johab/literal.h"
 
 namespace {
@@ -46,7 +47,7 @@ void closeprogram() {
 void outofmemory() {
   unhookbreak();
   hanclosegraph();
-  std::fputs("qmcfg: out of memory\n", stderr);
+  std::fputs(_("qmcfg: out of memory\n"), stderr);
   dos_exit(kOutOfMemoryStatus);
 }
 

@@ -8,6 +8,7 @@
 #include "config/menu.h"
 #include "config/program.h"
 #include "hangul/display.h"
+#include "i18n/i18n.h"
 #include "pc/bgi/driverimage.h"
 #include "pc/bgi/graphics.h"
 #include "pc/dos/exit.h"
@@ -34,7 +35,8 @@ void installcriterrhandler() {
 void registerdriver(const void* driverimage) {
   const int16_t result = registerfarbgidriver(driverimage);
   if (result >= 0) return;
-  std::printf("Graphics error: %s\n", grapherrormsg(result));
+  /* TRANSLATORS: the graphics driver's own text follows. */
+  std::printf(_("Graphics error: %s\n"), grapherrormsg(result));
   dos_exit(kDriverFailureStatus);
 }
 

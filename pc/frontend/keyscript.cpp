@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
+#include "i18n/i18n.h"
 #include "pc/printable.h"
 
 namespace {
@@ -57,8 +59,18 @@ class Lexer {
   int line_ = 1;
 };
 
+// A message from a translated format and its arguments.
+template <class... Args>
+std::string formatted(const char* format, Args... args) {
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, args...);
+  return out;
+}
+
 bool fail(std::string* error, int line, const std::string& what) {
-  *error = "line " + std::to_string(line) + ": " + what;
+  /* TRANSLATORS: a fault of the key script: its line number, then what is wrong there. */
+  *error = formatted(_("line %d: %s"), line, what.c_str());
   return false;
 }
 
@@ -79,14 +91,14 @@ std::string quotedname(std::string_view w) {
 bool ScriptBytes::add(std::string_view chunk, std::string* error) {
   if (chunk.size() > kMaxScriptBytes - text_.size())
     return fail(error, line_,
-                "the script goes on beyond " + std::to_string(kMaxScriptBytes >> 20) + " MB");
+                formatted(_("the script goes on beyond %zu MB"), kMaxScriptBytes >> 20));
   for (const char c : chunk) {
-    if (c == '\0') return fail(error, line_, "a NUL byte; a key script is text");
+    if (c == '\0') return fail(error, line_, _("a NUL byte; a key script is text"));
     if (c == '\n') {
       ++line_;
       linelength_ = 0;
     } else if (++linelength_ > kMaxScriptLine) {
-      return fail(error, line_, "a line longer than " + std::to_string(kMaxScriptLine) + " bytes");
+      return fail(error, line_, formatted(_("a line longer than %zu bytes"), kMaxScriptLine));
     }
   }
   text_.append(chunk);
@@ -101,31 +113,32 @@ bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::
     const int line = lex.line();
     if (lex.atquote()) {
       std::string_view s;
-      if (!lex.quoted(&s)) return fail(error, line, "string without its closing quote");
+      if (!lex.quoted(&s)) return fail(error, line, _("string without its closing quote"));
       std::vector<PcKey> keys;
       if (!typedkeys(s, &keys))
-        return fail(error, line, "string with a character that has no key (only ASCII and Hangul)");
+        return fail(error, line,
+                    _("string with a character that has no key (only ASCII and Hangul)"));
       for (const PcKey& k : keys) out.push_back({ScriptItem::key, k, {}, 0, line});
       continue;
     }
     const std::string_view w = lex.word();
     if (w == "snap") {
       const std::string_view path = lex.argument();
-      if (path.empty()) return fail(error, line, "snap needs a file name");
+      if (path.empty()) return fail(error, line, _("snap needs a file name"));
       out.push_back({ScriptItem::snap, {}, std::string(path), 0, line});
     } else if (w == "wait") {
       const std::string_view ms = lex.argument();
       uint32_t v = 0;
       const auto r = std::from_chars(ms.data(), ms.data() + ms.size(), v);
       if (ms.empty() || r.ec != std::errc() || r.ptr != ms.data() + ms.size())
-        return fail(error, line, "wait needs a number of milliseconds");
+        return fail(error, line, _("wait needs a number of milliseconds"));
       out.push_back({ScriptItem::wait, {}, {}, v, line});
     } else if (samekeyname(w, "Ctrl-Break")) {
       out.push_back({ScriptItem::ctrlbreak, {}, {}, 0, line});
     } else if (const auto k = namedkey(w)) {
       out.push_back({ScriptItem::key, *k, {}, 0, line});
     } else {
-      return fail(error, line, "unknown key name " + quotedname(w));
+      return fail(error, line, formatted(_("unknown key name %s"), quotedname(w).c_str()));
     }
   }
   *items = std::move(out);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "i18n/i18n.h"
 #include "pc/dos/exit.h"
 #include "pc/printable.h"
 
@@ -14,15 +15,18 @@ namespace {
 std::string displayname;
 XID watched = 0;
 
-[[noreturn]] void endprogram(const std::string& why) {
-  std::fprintf(stderr, "qmcfg: %s; qm.cfg is left as it was\n", why.c_str());
+// Ends the program once its line is written.
+[[noreturn]] void endprogram() {
   // The clean-ups that run now (the final snapshot) leave the display alone: the window goes
   // with the process (closewindowfrontend).
   dos_exit(kDisplayLostStatus);
 }
 
 int connectionbroken(Display*) {
-  endprogram("lost the connection to the display " + displayname);
+  std::fprintf(stderr,
+               _("qmcfg: lost the connection to the display %s; qm.cfg is left as it was\n"),
+               displayname.c_str());
+  endprogram();
 }
 
 // A request the server refused: every X call of the window is one SDL expects to succeed (it
@@ -33,7 +37,12 @@ int requestrefused(Display* display, XErrorEvent* e) {
     x11windowdestroyed();
   char text[128] = {};
   XGetErrorText(display, e->error_code, text, sizeof text);
-  endprogram("the display " + displayname + " refused the window's request (" + text + ")");
+  /* TRANSLATORS: the display's name, then the X library's name of the error. */
+  std::fprintf(stderr,
+               _("qmcfg: the display %s refused the window's request (%s); qm.cfg is left as it "
+                 "was\n"),
+               displayname.c_str(), text);
+  endprogram();
 }
 
 }  // namespace
@@ -49,5 +58,6 @@ void watchx11display(const std::string& name, unsigned long window) {
 }
 
 void x11windowdestroyed() {
-  endprogram("the window was destroyed from outside");
+  std::fputs(_("qmcfg: the window was destroyed from outside; qm.cfg is left as it was\n"), stderr);
+  endprogram();
 }
