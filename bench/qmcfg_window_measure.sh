@@ -6,14 +6,15 @@
 #   - CPU (share of one core) and wake-ups (voluntary plus involuntary context switches a
 #     second), counted over every thread of the process, in the main menu; for qmcfg also
 #     with the help-directory editor open (cursor blinking) and the colour picker open
-#     (spinner turning).
+#     (spinner turning), and the picker again in a window switched to the whole of a
+#     1920x1080 screen (F11), where every frame is scaled smoothly.
 # Usage: bench/qmcfg_window_measure.sh [BUILD_DIR] [SECONDS] [SCALE]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 scale=${3:-1}
 qmcfg=$build/qmcfg
-for p in Xvfb "$qmcfg" "$build/qmcfg_firstframe" "$build/qmcfg_sdlfloor" "$build/qmcfg_xdrive"; do
+for p in Xvfb openbox xdotool "$qmcfg" "$build/qmcfg_firstframe" "$build/qmcfg_sdlfloor" "$build/qmcfg_xdrive"; do
   command -v "$p" >/dev/null || { echo "missing: $p" >&2; exit 1; }
 done
 
@@ -90,6 +91,17 @@ ff_sw=$(firstframe "$build/qmcfg_sdlfloor" software "$scale" --first-frame)
 read -r _ menu_cpu menu_wake menu_rss < <(measure menu "window qmcfg" "$qmcfg")
 read -r _ edit_cpu edit_wake _ < <(measure editor "window qmcfg key h" "$qmcfg")
 read -r _ pick_cpu pick_wake pick_rss < <(measure picker "window qmcfg key c key u key m key b" "$qmcfg")
+# The whole of a 1920x1080 screen, on a server of its own with a window manager (which is
+# what makes a window fullscreen).
+mkfifo "$work/fd2"
+Xvfb -displayfd 6 -screen 0 1920x1080x24 -nolisten tcp -noreset 6>"$work/fd2" 2>/dev/null &
+pids+=($!)
+read -r display2 < "$work/fd2"
+DISPLAY=:$display2 openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+until DISPLAY=:$display2 xdotool get_num_desktops >/dev/null 2>&1; do sleep 0.1; done
+read -r _ full_cpu full_wake _ < <(DISPLAY=:$display2 measure fullscreen \
+  "window qmcfg key F11 key c key u key m key b" "$qmcfg")
 read -r _ gl_cpu gl_wake gl_rss < <(measure floor-gl "window qmcfg_sdlfloor" "$build/qmcfg_sdlfloor" gl "$scale")
 read -r _ sw_cpu sw_wake sw_rss < <(measure floor-sw "window qmcfg_sdlfloor" "$build/qmcfg_sdlfloor" software "$scale")
 rss=$(printf '%s\n%s\n' "$menu_rss" "$pick_rss" | sort -n | tail -1)
@@ -106,6 +118,8 @@ printf '%-34s %10s\n' "editor open: CPU (% of a core)" "$edit_cpu"
 printf '%-34s %10s\n' "editor open: wake-ups a second" "$edit_wake"
 printf '%-34s %10s\n' "picker open: CPU (% of a core)" "$pick_cpu"
 printf '%-34s %10s\n' "picker open: wake-ups a second" "$pick_wake"
+printf '%-34s %10s\n' "picker, 1920x1080 full: CPU (%)" "$full_cpu"
+printf '%-34s %10s\n' "picker, 1920x1080 full: wake-ups/s" "$full_wake"
 
 echo
 printf '"C" "U" "M" "B" Enter Esc "W" "O" Enter Esc "O" "H" Enter Esc Esc "C" Esc\n"H" "D:\\도움말" Enter "A" "Y"\n' > keys.txt
