@@ -13,7 +13,8 @@ johab::Failure inputfailure;
 
 namespace {
 
-// A UTF-8 or CP949 text's Johab form, never longer than the text; grown as texts need.
+// A UTF-8 text's Johab form, never longer than the text; grown as texts need. (A UTF-8
+// text taken for UTF-8 at first may turn out otherwise, and is then needed as it was.)
 char* johabbytes;
 std::size_t johabcapacity;
 
@@ -56,16 +57,20 @@ SourceResult takeencoded(std::string_view text, const Detection& found) {
     takesource(0);
     return SOURCE_BROKEN_UTF8;
   }
+  std::size_t converted = 0;
+  if (!inputform.utf8) {
+    // Every CP949 character keeps its length in Johab: the text is converted where it is.
+    auto* in = const_cast<char*>(text.data());
+    if (!johab::fromcp949(text, in, &converted, &inputfailure)) return SOURCE_NOT_CONVERTIBLE;
+    return takesource(converted);
+  }
   if (johabcapacity < text.size()) {
     std::free(johabbytes);
     johabbytes = static_cast<char*>(std::malloc(text.size()));
     if (johabbytes == nullptr) fail("Not enough memory...\n\n");
     johabcapacity = text.size();
   }
-  std::size_t converted = 0;
-  const bool taken = inputform.utf8 ? johab::fromutf8(text, johabbytes, &converted, &inputfailure)
-                                    : johab::fromcp949(text, johabbytes, &converted, &inputfailure);
-  if (!taken) return SOURCE_NOT_CONVERTIBLE;
+  if (!johab::fromutf8(text, johabbytes, &converted, &inputfailure)) return SOURCE_NOT_CONVERTIBLE;
   if (converted > SOURCE_TEXT_MAX) {
     takesource(0);
     return SOURCE_TOO_LONG;

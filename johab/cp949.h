@@ -110,7 +110,8 @@ constexpr char32_t cp949character(uint16_t code) {
 }
 
 // CP949 into Johab, into a buffer of the caller's with room for cp949.size() bytes (every
-// character keeps its length); *length gets the bytes written. On failure *failure tells
+// character keeps its length, so the buffer may be the text itself); *length gets the
+// bytes written. On failure *failure tells
 // where: invalidcp949, incompletecp949, or nojohabform for the few symbols Johab lacks.
 bool fromcp949(std::string_view cp949, char* out, std::size_t* length, Failure* failure = nullptr);
 bool fromcp949(std::string_view cp949, std::string& out, Failure* failure = nullptr);

@@ -51,6 +51,11 @@ TEST(Cp949, EveryCharacterAgreesWithPythonBothWays) {
   EXPECT_TRUE(got == johabtext);
   ASSERT_TRUE(johab::tocp949(johabtext, got, &failure)) << johab::describe(failure);
   EXPECT_TRUE(got == cp949);
+  std::string inplace = cp949;
+  std::size_t length = 0;
+  ASSERT_TRUE(johab::fromcp949(inplace, inplace.data(), &length, &failure));
+  EXPECT_EQ(length, inplace.size());
+  EXPECT_TRUE(inplace == johabtext) << "converted where it stands";
 }
 
 TEST(Cp949, CommonSyllablesAreTheOnesEucKrEncodesInTwoBytes) {
