@@ -13,7 +13,8 @@
 // Takes flushed bytes; false when they could not be written.
 using OutputSink = bool (*)(const unsigned char* bytes, std::size_t count);
 
-inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 16;
+// 16 KB: a few more writes than one of 64 KB takes, but twelve fewer pages to fault in.
+inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 1 << 14;
 
 struct OutputBuffer {
   unsigned char bytes[OUTPUT_BUFFER_SIZE + COPY_SLACK];
