@@ -28,14 +28,15 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   const bool forwarding = GetParam();
   const std::string r = root + "/reference/";
   // The screens a person sees: the field, composing 움 after 도, the menu after Enter, the field
-  // offered 도움말, composing 마 (ㄹ taken back), and the menu after the last edit.
-  ASSERT_NO_FATAL_FAILURE(
-      runreference("\"H\" snap " + r + "field.png \"도움\" Left Left snap " + r +
-                   "composing.png Right Right "
-                   "\"말:\\\" Enter snap " +
-                   r + "menu.png \"H\" snap " + r + "offered.png \"도움마\" Left Left snap " + r +
-                   "takenback.png Right Right Backspace Backspace \"ㅁ\" Enter snap " + r +
-                   "menu2.png \"S\"\n"));
+  // offered 도움말, composing 마 (ㄹ taken back), the menu after that edit, the field offered
+  // 도움ㅁ, and the menu after Esc.
+  ASSERT_NO_FATAL_FAILURE(runreference(
+      "\"H\" snap " + r + "field.png \"도움\" Left Left snap " + r +
+      "composing.png Right Right "
+      "\"말:\\\" Enter snap " +
+      r + "menu.png \"H\" snap " + r + "offered.png \"도움마\" Left Left snap " + r +
+      "takenback.png Right Right Backspace Backspace \"ㅁ\" Enter snap " + r +
+      "menu2.png \"H\" snap " + r + "offered2.png Esc snap " + r + "menu3.png \"S\"\n"));
   std::string why;
   ASSERT_TRUE(
       desktop.start(root + "/desktop", {.inputmethod = true, .forwarding = forwarding}, &why))
@@ -58,8 +59,10 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   keys("BackSpace Return");
   EXPECT_EQ(seen(r + "menu2.png"), 0);
   // Esc with a syllable pending leaves the field as it was, and nothing reaches the menu.
-  keys("h Hangul e h d n Escape");
-  EXPECT_EQ(seen(r + "menu2.png"), 0);
+  keys("h");
+  EXPECT_EQ(seen(r + "offered2.png"), 0);
+  keys("Hangul e h d n Escape");
+  EXPECT_EQ(seen(r + "menu3.png"), 0);
   keys("s");
   const Outcome o = qmcfg.wait(std::chrono::seconds(60));
   EXPECT_EQ(o.status, 0) << o.stderrtext;

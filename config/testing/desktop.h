@@ -230,7 +230,7 @@ class DesktopTest : public QmcfgTest {
   int seen(const std::string& png) { return drive({"window", "qmcfg", "picture", png}); }
   // Types keys one at a time, each sent when the one before was taken by the window.
   void keys(const std::string& names) {
-    std::vector<std::string> c = {"xdotool", "key", "--delay", "60"};
+    std::vector<std::string> c = {"xdotool", "key", "--delay", "100"};
     for (std::size_t at = 0; at < names.size();) {
       const std::size_t end = std::min(names.find(' ', at), names.size());
       c.push_back(names.substr(at, end - at));

@@ -15,10 +15,13 @@ namespace {
 // A key press held to the end of the look, and what decides whether it reaches the keyboard.
 struct Held {
   enum Rule : uint8_t {
-    always,    // a key that types no text
-    ifpassed,  // Backspace while composing: the input method's, unless SDL saw it pass
-    ifhanded,  // a key that types text: unless the input method kept it, composing
-    never,     // a key that is nothing to the field
+    always,     // a key that types no text
+    ifpassed,   // Backspace while composing: the input method's, unless SDL saw it pass
+    backspace,  // Backspace with nothing composed before it: a key, unless the input method
+                // still composes when the look ends (the presses of a look come before all of
+                // the input method's answers, so a jamo typed just before it may not show yet)
+    ifhanded,   // a key that types text: unless the input method kept it, composing
+    never,      // a key that is nothing to the field
   } rule;
   PcKey key;
   std::string text = {};  // what a key that types text types
@@ -57,8 +60,10 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
         break;
       }
       case ImeEvent::rawkey:
-        held.push_back(
-            {e.key == pckey::backspace && composing_ ? Held::ifpassed : Held::always, e.key});
+        held.push_back({e.key != pckey::backspace ? Held::always
+                        : composing_              ? Held::ifpassed
+                                                  : Held::backspace,
+                        e.key});
         break;
       case ImeEvent::rawtext:
         held.push_back({Held::ifhanded, {}, e.utf8});
@@ -84,7 +89,7 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
       std::vector<PcKey> keys;
       committedkeys(h.text, &keys);
       for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
-    } else if (h.rule == Held::always || h.passed) {
+    } else if (h.rule == Held::always || h.passed || (h.rule == Held::backspace && !composing_)) {
       out.push_back({ImeAction::typed, h.key, {}});
     }
   }
