@@ -194,7 +194,16 @@ Plausibility cp949plausibility(std::string_view text) {
 Detection detectcode(std::string_view text) {
   if (startswithbom(text) || (utf8hangulahead(text) && johab::isvalidutf8(text)))
     return {CODE_UTF8, false, 0};
-  const Readings r = readpairs(text);
+  // The ASCII before the first byte of 80h or above reads the same in every code.
+  std::size_t ascii = 0;
+  while (ascii + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + ascii, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+    ascii += 8;
+  }
+  if (ascii == text.size()) return {CODE_JOHAB, false, 0};
+  const Readings r = readpairs(text.substr(ascii));
   if (r.johab.decodes != r.cp949.decodes)
     return {r.cp949.decodes ? CODE_CP949 : CODE_JOHAB, false, 0};
   // Both readings walk the same pairs, so their shares of common syllables compare as counts.
