@@ -209,6 +209,8 @@ TEST(Encodings, TerminalShowsTheTextInItsOwnCode) {
     SCOPED_TRACE(c.locale + " " + c.file);
     EXPECT_EQ(onterminal(dir.path(), c.locale, {"-q", c.file}), c.shown);
   }
+  EXPECT_EQ(onterminal(dir.path(), "C.UTF-8", {"-q", "w.bas", "/dev/tty"}), utf8(converted))
+      << "a terminal named as OutFile";
   // Not on a terminal: the source's code.
   EXPECT_EQ(testsupport::runqmcnv({"-q", "j.bas"}, dir.path()).out, converted);
   EXPECT_EQ(testsupport::runqmcnv({"-q", "w.bas"}, dir.path()).out, cp949(converted));

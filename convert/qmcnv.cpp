@@ -119,12 +119,12 @@ void readinfile(const std::string& infile) {
   }
 }
 
-// Standard output on a terminal shows the text in the terminal's code. The text (its Johab
-// form) is checked first, so that a character the terminal's code cannot hold is refused
-// with its place.
-void choosestdoutcode(const std::string& infile) {
+// Output to a terminal (standard output, or a terminal named as OutFile, /dev/tty) shows the
+// text in the terminal's code. The text (its Johab form) is checked first, so that a
+// character the terminal's code cannot hold is refused with its place.
+void chooseoutputcode(const std::string& infile) {
   SourceCode code = inputform.code;
-  if (::isatty(STDOUT_FILENO)) code = terminalcode(i18n::codeset(), inputform.code);
+  if (::isatty(outhandle)) code = terminalcode(i18n::codeset(), inputform.code);
   if (code != inputform.code && code != CODE_JOHAB) {
     const std::string_view text(reinterpret_cast<const char*>(sourcetext), sourcelength);
     std::string ignored;
@@ -140,9 +140,10 @@ void choosestdoutcode(const std::string& infile) {
 void openoutput(const std::string& infile, const std::string& outfile) {
   if (outfile.empty() || isstdio(outfile)) {
     openstdoutput();
-    choosestdoutcode(infile);
+    chooseoutputcode(infile);
     return;
   }
+  // Reached through a name, a terminal (/dev/tty) shows the terminal's code too.
   struct stat st;
   if (outfile.back() == '/' || (::stat(outfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
     failwith(witherror("File creation error: ", outfile, EISDIR));
@@ -154,7 +155,7 @@ void openoutput(const std::string& infile, const std::string& outfile) {
     case OUTFILE_FAILED:
       failwith(witherror("File creation error: ", outfile, errno));
   }
-  useoutputcode(inputform.code, inputform.bom);
+  chooseoutputcode(infile);
 }
 
 void printreport(const std::string& infile, const std::string& outfile) {
