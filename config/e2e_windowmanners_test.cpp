@@ -151,6 +151,8 @@ TEST_F(WindowManners, AnyWindowSizeShowsTheWholePictureAsLargeAsFits) {
 }
 
 TEST_F(WindowManners, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(
+      runreference("\"H\" snap " + reference("field.png") + " Esc \"A\" \"Y\"\n"));
   ASSERT_NO_FATAL_FAILURE(startdesktop("1600x1200x24"));
   Child qmcfg = startqmcfg();
   ASSERT_EQ(seen(reference("menu.png")), 0);
@@ -162,7 +164,17 @@ TEST_F(WindowManners, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
     // Enter would have opened the colour menu.
     EXPECT_EQ(seen(reference("menu.png")), 0) << key;
   }
-  keys("a y");
+  // In the help field too, where the keys come from the display server itself.
+  keys("h");
+  ASSERT_EQ(seen(reference("field.png")), 0);
+  for (const char* key : {"F11", "alt+Return"}) {
+    keys(key);
+    EXPECT_TRUE(becomes({1600, 1200})) << key << " in the field";
+    keys(key);
+    EXPECT_TRUE(becomes({640, 480})) << key << " in the field";
+    EXPECT_EQ(seen(reference("field.png")), 0) << key << ": the field is still open";
+  }
+  keys("Escape a y");
   const Outcome o = qmcfg.wait(std::chrono::seconds(60));
   EXPECT_EQ(o.status, 0) << o.stderrtext;
 }
