@@ -13,8 +13,7 @@ bool screenshowsgraphics() {
 bool ScreenKeeper::refresh() {
   if (captured_ && changes_ == video_changes()) return false;
   changes_ = video_changes();
-  take_video_writes(&writes_);
-  bool whole = !captured_ || writes_.whole;
+  bool whole = take_video_reshaped() || !captured_;
   captured_ = true;
   const bool graphics = screenshowsgraphics();
   // Leaving graphics: the picture captured last is the one to keep. Kept by a swap rather
@@ -24,8 +23,8 @@ bool ScreenKeeper::refresh() {
     whole = true;
   }
   latestgraphics_ = graphics;
-  // Only the rows that show what was written are read again.
-  capture_screen_rows(latest_, whole ? nullptr : writes_.blocks.data(), &rows_);
+  // Only the rows whose video memory changed are read again.
+  capture_screen_rows(latest_, memory_, whole, &rows_);
   return true;
 }
 

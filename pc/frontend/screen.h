@@ -24,7 +24,7 @@ class ScreenKeeper {
  private:
   ScreenPicture latest_;
   ScreenPicture lastgraphics_;
-  VideoWrites writes_;
+  ScreenMemory memory_;  // what latest_ was read from
   std::vector<uint8_t> rows_;
   bool captured_ = false;
   bool latestgraphics_ = false;  // latest_ was captured in a graphics mode

@@ -7,16 +7,8 @@ namespace card {
 VideoCard installed = VideoCard::vga;
 uint32_t changes = 0;
 bool changed = false;
-std::array<uint8_t, kBlocks> written{};
 bool reshaped = true;
 }  // namespace card
-
-void take_video_writes(VideoWrites* w) {
-  w->whole = card::reshaped;
-  w->blocks = card::written;
-  card::reshaped = false;
-  card::written.fill(0);
-}
 
 void install_card(VideoCard c) {
   card::installed = c;

@@ -1,7 +1,6 @@
 #pragma once
 // Which video card the modelled PC has, and a counter that front ends watch to present the
 // screen only when something on it may have changed.
-#include <array>
 #include <cstdint>
 
 // The one display adapter in the machine. A VGA answers at ports 3C0h-3CFh and 3DAh and
@@ -13,14 +12,8 @@ enum class VideoCard : uint8_t { vga, hercules };
 namespace card {
 extern VideoCard installed;
 extern uint32_t changes;
-extern bool changed;  // set by every write, folded into `changes` when someone looks
-// Video memory in blocks of 64 bytes of offset (of the VGA planes or the Hercules page): the
-// blocks written since the picture last took them, and whether a register that shapes the whole
-// picture (palette, DAC, mode, CRTC) was written.
-inline constexpr int kBlockShift = 6;
-inline constexpr int kBlocks = 0x10000 >> kBlockShift;
-extern std::array<uint8_t, kBlocks> written;
-extern bool reshaped;
+extern bool changed;   // set by every write, folded into `changes` when someone looks
+extern bool reshaped;  // a register that shapes the whole picture was written
 }  // namespace card
 
 inline VideoCard installed_card() {
@@ -42,20 +35,18 @@ inline uint32_t video_changes() {
   }
   return card::changes;
 }
+// A write of a register that shapes the picture (palette, DAC, mode, CRTC).
 inline void note_video_change() {
   card::changed = true;
   card::reshaped = true;
 }
-// A write of video memory at `off`.
-inline void note_video_write(uint16_t off) {
+// A write of video memory: only the rows that show it can have changed.
+inline void note_video_write() {
   card::changed = true;
-  card::written[off >> card::kBlockShift] = 1;
 }
-
-// What was written since the last take, for the one picture that follows the screen: the whole
-// picture may have changed, or only the rows that show the blocks in `blocks`. Clears both.
-struct VideoWrites {
-  bool whole = false;
-  std::array<uint8_t, card::kBlocks> blocks{};
-};
-void take_video_writes(VideoWrites* w);
+// Whether a register that shapes the picture was written since the last call.
+inline bool take_video_reshaped() {
+  const bool r = card::reshaped;
+  card::reshaped = false;
+  return r;
+}

@@ -42,7 +42,7 @@ inline uint8_t hercules_read(uint16_t off) {
 inline void hercules_write(uint16_t off, uint8_t value) {
   if (off >= herc.window) return;
   herc.page[off] = value;
-  note_video_write(off);
+  note_video_write();
 }
 
 void hercules_port_write(uint16_t port, uint8_t value);

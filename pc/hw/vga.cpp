@@ -89,7 +89,7 @@ void vga_write_general(uint16_t off, uint8_t data) {
   value = (value & m) | (latch & ~m);
   uint32_t& p = vga.planes[off];
   p = (p & ~vga.map_mask32) | (value & vga.map_mask32);
-  note_video_write(off);
+  note_video_write();
 }
 
 void vga_gc_update(uint8_t index) {

@@ -213,7 +213,7 @@ void vga_write_general(uint16_t off, uint8_t data);
   const uint32_t m = vga.bit_mask32;
   const uint32_t v = (vgabits::spread(data) & vga.cpu32) | vga.forced32;
   vga.planes[off] = (v & m) | (vga.latch & ~m);
-  note_video_write(off);
+  note_video_write();
 }
 
 // Port side of the parts that are not on the hot path.

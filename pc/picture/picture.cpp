@@ -30,26 +30,40 @@ bool resize(ScreenPicture& p, int w, int h) {
   return !same;
 }
 
-// Which rows to read: all, or those whose bytes [first, first + count) of video memory (wrapping
-// at 64 KB) touch a written block.
+// Which rows to read: all (and remember their bytes), or those whose bytes of video memory
+// differ from the ones remembered.
+template <typename Unit>
 struct RowFilter {
-  const uint8_t* written;
+  const Unit* now;          // the video memory, 64 KB units
+  std::vector<Unit>* seen;  // what the picture was read from, or nullptr: nothing kept
+  bool whole;
   std::vector<uint8_t>* rows;
 
-  bool wants(int y, uint32_t first, uint32_t count) const {
-    bool read = written == nullptr;
-    for (uint32_t b = first >> card::kBlockShift;
-         !read && b <= ((first + count - 1) >> card::kBlockShift); ++b)
-      read = written[b & (card::kBlocks - 1)];
+  bool wants(int y, uint32_t first, uint32_t count) {
+    bool read = whole;
+    if (!read) {
+      // A row whose bytes wrap past the end of memory is read whole.
+      read = first + count > 0x10000 ||
+             !std::equal(now + first, now + first + count, seen->data() + first);
+    }
+    if (read && seen && first + count <= 0x10000)
+      std::copy(now + first, now + first + count, seen->data() + first);
     (*rows)[static_cast<std::size_t>(y)] = read;
     return read;
   }
 };
 
-RowFilter filterfor(ScreenPicture& p, bool resized, const uint8_t* written,
-                    std::vector<uint8_t>* rows) {
+template <typename Unit>
+RowFilter<Unit> filterfor(ScreenPicture& p, bool whole, const Unit* now, std::vector<Unit>* seen,
+                          std::vector<uint8_t>* rows) {
+  if (!seen) {
+    whole = true;
+  } else if (seen->size() != 0x10000) {
+    seen->assign(0x10000, 0);
+    whole = true;
+  }
   rows->assign(static_cast<std::size_t>(p.height), 1);
-  return {resized ? nullptr : written, rows};
+  return {now, seen, whole, rows};
 }
 
 void blank(ScreenPicture& p) {
@@ -71,16 +85,17 @@ std::array<uint32_t, 16> vga_colours() {
   return lut;
 }
 
-void capture_vga(ScreenPicture& p, const uint8_t* written, std::vector<uint8_t>* rows) {
+void capture_vga(ScreenPicture& p, ScreenMemory* memory, bool whole, std::vector<uint8_t>* rows) {
   const VgaDisplay& d = vga.display;
   const bool resized = d.width == 0 || d.height == 0 ? resize(p, 720, 400)  // before any mode set
                                                      : resize(p, d.width, d.height);
-  RowFilter filter = filterfor(p, resized, written, rows);
+  auto filter =
+      filterfor(p, whole || resized, vga.planes.data(), memory ? &memory->planes : nullptr, rows);
   const bool screen_off = vga.seq[1] & 0x20, palette_to_cpu = !(vga.attr_index & 0x20);
   p.border = 0;
   if (!d.graphics || screen_off || palette_to_cpu) {
     // Blank since the last whole capture: only memory was written, which it does not show.
-    if (filter.written) return rows->assign(rows->size(), 0);
+    if (!filter.whole) return rows->assign(rows->size(), 0);
     return blank(p);
   }
   const auto& overscan = vga.dac.rgb[vga.attr[0x11] & vga.pel_mask];
@@ -101,12 +116,15 @@ void capture_vga(ScreenPicture& p, const uint8_t* written, std::vector<uint8_t>*
   }
 }
 
-void capture_hercules(ScreenPicture& p, const uint8_t* written, std::vector<uint8_t>* rows) {
+void capture_hercules(ScreenPicture& p, ScreenMemory* memory, bool whole,
+                      std::vector<uint8_t>* rows) {
   const HerculesDisplay d = hercules_display();
-  RowFilter filter = filterfor(p, resize(p, d.width, d.height), written, rows);
+  const bool resized = resize(p, d.width, d.height);
+  auto filter =
+      filterfor(p, whole || resized, herc.page.data(), memory ? &memory->page : nullptr, rows);
   p.border = 0;
   if (!d.graphics || !d.enabled) {
-    if (filter.written) return rows->assign(rows->size(), 0);
+    if (!filter.whole) return rows->assign(rows->size(), 0);
     return blank(p);
   }
   const int bytes = p.width / 8;
@@ -114,7 +132,7 @@ void capture_hercules(ScreenPicture& p, const uint8_t* written, std::vector<uint
     uint32_t* out = &p.rgb[static_cast<size_t>(y) * p.width];
     // A row's bytes follow each other in the page unless its words wrap; then all are read.
     const uint16_t first = hercules_offset(d, y, 0), last = hercules_offset(d, y, bytes - 1);
-    const uint32_t span = last >= first ? last - first + 1u : 0x10000u;
+    const uint32_t span = last >= first ? last - first + 1u : 0x10000u - first + last + 1u;
     if (bytes <= 0 || !filter.wants(y, first, span)) continue;
     for (int x = 0; x < bytes; ++x, out += 8) {
       const uint8_t b = herc.page[hercules_offset(d, y, x)];
@@ -127,13 +145,16 @@ void capture_hercules(ScreenPicture& p, const uint8_t* written, std::vector<uint
 
 void capture_screen(ScreenPicture& picture) {
   std::vector<uint8_t> rows;
-  capture_screen_rows(picture, nullptr, &rows);
+  if (installed_card() == VideoCard::hercules)
+    capture_hercules(picture, nullptr, true, &rows);
+  else
+    capture_vga(picture, nullptr, true, &rows);
 }
 
-void capture_screen_rows(ScreenPicture& picture, const uint8_t* written,
+void capture_screen_rows(ScreenPicture& picture, ScreenMemory& memory, bool whole,
                          std::vector<uint8_t>* rows) {
   if (installed_card() == VideoCard::hercules)
-    capture_hercules(picture, written, rows);
+    capture_hercules(picture, &memory, whole, rows);
   else
-    capture_vga(picture, written, rows);
+    capture_vga(picture, &memory, whole, rows);
 }

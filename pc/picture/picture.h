@@ -29,10 +29,16 @@ constexpr uint32_t kHerculesLit = 0xffffff;
 // Fills `picture` with the current screen; reuses its buffer when the size is unchanged.
 void capture_screen(ScreenPicture& picture);
 
-// Brings `picture`, captured before, up to the screen when only video memory was written since:
-// only the rows that show a block in `written` (pc/hw/card.h) are read again; nullptr reads
-// every row. rows[y] says whether row y was read again (every row when the size changed).
-void capture_screen_rows(ScreenPicture& picture, const uint8_t* written,
+// The video memory a picture was last read from, kept to find the rows that changed since.
+struct ScreenMemory {
+  std::vector<uint32_t> planes;  // the VGA planes
+  std::vector<uint8_t> page;     // the Hercules page
+};
+
+// Brings `picture` up to the screen. With `whole` every row is read (and `memory` filled);
+// else, when only video memory was written since the picture was read from `memory`, only
+// the rows whose bytes differ from it are read again. rows[y] says whether row y was read.
+void capture_screen_rows(ScreenPicture& picture, ScreenMemory& memory, bool whole,
                          std::vector<uint8_t>* rows);
 
 // Writes an 8-bit RGB PNG: into a new temporary beside the target (".NAME.png.XXXXXX"), then

@@ -299,16 +299,16 @@ TEST_F(PngTarget, ALinkIsFollowedToTheFileItLeadsToAndStays) {
 
 namespace {
 
-// Writes through the CPU path that marks what it wrote, and brings `kept` up to date from only
-// the rows that show it; it must then equal a whole capture, and the rows read again must be
-// those rows (and the few that share their 64-byte blocks), no more.
+// Writes video memory through the CPU path, and brings `kept` up to date from only the rows
+// whose bytes changed; it must then equal a whole capture, and the rows read again must be
+// those rows, no more.
 struct RowCase {
   VideoCard card;
   std::vector<std::pair<uint16_t, uint8_t>> writes;  // offset, byte
   int firstrow, lastrow;                             // the rows that show them
 };
 
-TEST_F(PictureTest, OnlyTheRowsThatShowWrittenMemoryAreReadAgain) {
+TEST_F(PictureTest, OnlyTheRowsWhoseMemoryChangedAreReadAgain) {
   const RowCase cases[] = {
       {VideoCard::vga, {{100 * 80 + 3, 0xff}}, 100, 100},
       {VideoCard::vga, {{10 * 80, 0x81}, {11 * 80 + 79, 0x18}}, 10, 11},
@@ -332,14 +332,13 @@ TEST_F(PictureTest, OnlyTheRowsThatShowWrittenMemoryAreReadAgain) {
     }
     ScreenPicture kept;
     std::vector<uint8_t> rows;
-    VideoWrites w;
-    take_video_writes(&w);
-    capture_screen_rows(kept, nullptr, &rows);
+    ScreenMemory memory;
+    take_video_reshaped();
+    capture_screen_rows(kept, memory, true, &rows);
     for (const auto& [off, value] : c.writes)
       pokeb(c.card == VideoCard::vga ? 0xa000 : 0xb000, off, value);
-    take_video_writes(&w);
-    ASSERT_FALSE(w.whole);
-    capture_screen_rows(kept, w.blocks.data(), &rows);
+    ASSERT_FALSE(take_video_reshaped()) << "only memory was written";
+    capture_screen_rows(kept, memory, false, &rows);
     const ScreenPicture whole = capture();
     EXPECT_EQ(kept.rgb, whole.rgb) << c.firstrow;
     int read = 0;
@@ -349,14 +348,12 @@ TEST_F(PictureTest, OnlyTheRowsThatShowWrittenMemoryAreReadAgain) {
         EXPECT_TRUE(rows[static_cast<std::size_t>(y)]) << y;
       }
     }
-    EXPECT_GE(read, c.lastrow - c.firstrow + 1);
-    EXPECT_LE(read, c.lastrow - c.firstrow + 3) << "only the rows that share their blocks";
+    EXPECT_EQ(read, c.lastrow - c.firstrow + 1) << "only the rows whose bytes changed";
     // A palette change is the whole picture's.
     if (c.card != VideoCard::vga) continue;
     outp(0x3c8, 0);
     for (int i = 0; i < 3; ++i) outp(0x3c9, 63);
-    take_video_writes(&w);
-    EXPECT_TRUE(w.whole);
+    EXPECT_TRUE(take_video_reshaped());
   }
 }
 
