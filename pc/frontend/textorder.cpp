@@ -1,12 +1,20 @@
 // The order in which the input method's text and the keys that made it reach the keyboard.
 #include "pc/frontend/textorder.h"
 
+#include "johab/transcode.h"
+
 void committedkeys(std::string_view utf8, std::vector<PcKey>* keys) {
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t n = 1;
     while (i + n < utf8.size() && (static_cast<uint8_t>(utf8[i + n]) & 0xc0) == 0x80) ++n;
-    typedkeys(utf8.substr(i, n), keys);
+    const std::string_view c = utf8.substr(i, n);
     i += n;
+    if (typedkeys(c, keys)) continue;
+    // Hanja and symbols have Johab codes too (the run-time converter's): two byte keys.
+    std::string johab;
+    if (static_cast<uint8_t>(c[0]) < 0x80 || !johab::fromutf8(c, johab) || johab.size() != 2)
+      continue;
+    for (char b : johab) keys->push_back({0, static_cast<uint8_t>(b)});
   }
 }
 

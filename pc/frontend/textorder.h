@@ -57,6 +57,7 @@ class TextInputOrder {
   bool composing_ = false;
 };
 
-// The keys that committed text types, a character at a time: one that has no key word (a
-// character Johab lacks, an emoji) is dropped alone.
+// The keys that committed text types, a character at a time: ASCII through its key, a
+// syllable, jamo, hanja or symbol as the two bytes of its Johab code; one that Johab lacks (an
+// emoji, most scripts) is dropped alone.
 void committedkeys(std::string_view utf8, std::vector<PcKey>* keys);

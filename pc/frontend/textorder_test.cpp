@@ -131,6 +131,7 @@ TEST(TextInputOrder, CommittedTextComesBeforeTheKeyThatCommittedIt) {
        {{text("가😀나a")}},
        j("가") + j("나") + "a",
        ""},
+      {"hanja and symbols as their Johab codes", {{text("漢·")}}, "\xf7\xd3\xd9\x34", ""},
   };
   for (const Case& c : cases) {
     TextInputOrder order;
