@@ -65,15 +65,29 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
         std::vector<PcKey> keys;
         committedkeys(e.utf8, &keys);
         for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
+        candidates_ = false;
         break;
       }
+      case ImeEvent::hanjakey:
+        candidates_ = candidates_ || composing_;
+        held.push_back({Held::never, {}});
+        break;
       case ImeEvent::rawkey:
+        if (candidates_) {
+          held.push_back({Held::never, {}});
+          if (e.key == pckey::esc) candidates_ = false;
+          break;
+        }
         held.push_back({e.key != pckey::backspace ? Held::always
                         : composing_              ? Held::ifpassed
                                                   : Held::backspace,
                         e.key});
         break;
       case ImeEvent::rawtext:
+        if (candidates_) {
+          held.push_back({Held::never, {}});  // a candidate's number, say
+          break;
+        }
         held.push_back({Held::ifhanded, {}, e.utf8});
         sdltext = true;
         break;

@@ -31,6 +31,7 @@ struct ImeEvent {
     rawkey,    // the server's press of a key that types no text: `key`
     rawtext,   // the server's press of a key that types text: `utf8` (ASCII, or "" unknown)
     rawother,  // the server's press of a key that is nothing to the field (Shift, Hangul)
+    hanjakey,  // the server's press of the hanja key (F9, Hangul_Hanja): the input method's
     passed,    // SDL's own key event for the press before it: the input method let it pass
     text,      // committed text, or SDL's own text of a key that passed: `utf8`
     editing,   // what is being composed now ("" none): `utf8`
@@ -50,11 +51,14 @@ class TextInputOrder {
  public:
   std::vector<ImeAction> order(const std::vector<ImeEvent>& look);
   // Text input was turned on or off: nothing is being composed.
-  void reset() { composing_ = false; }
+  void reset() { composing_ = candidates_ = false; }
   bool composing() const { return composing_; }
 
  private:
   bool composing_ = false;
+  // The hanja key was pressed on a syllable being composed: ibus-hangul shows its candidates
+  // and takes every key (SDL tells nothing of them) until it commits one, or Esc closes them.
+  bool candidates_ = false;
 };
 
 // The keys that committed text types, a character at a time: ASCII through its key, a

@@ -23,7 +23,8 @@ ImeEvent text(const char* utf8) {
 ImeEvent press(const char* utf8) {
   return {ImeEvent::rawtext, {}, utf8};
 }
-const ImeEvent passed{ImeEvent::passed, {}, ""}, modifier{ImeEvent::rawother, {}, ""};
+const ImeEvent passed{ImeEvent::passed, {}, ""}, modifier{ImeEvent::rawother, {}, ""},
+    hanja{ImeEvent::hanjakey, {}, ""};
 
 // What the keyboard got, written out: Johab bytes as they are, key words as <scan>.
 std::string played(TextInputOrder& order, const std::vector<Look>& looks, std::string* last) {
@@ -131,6 +132,25 @@ TEST(TextInputOrder, CommittedTextComesBeforeTheKeyThatCommittedIt) {
        {{text("가😀나a")}},
        j("가") + j("나") + "a",
        ""},
+      {"a hanja chosen by its number from the candidates the hanja key shows",
+       {{editing("한")}, {hanja}, {press("1"), text("韓"), editing("")}, {raw(pckey::enter)}},
+       "\xf7\xdb" + enter,
+       ""},
+      {"a hanja chosen by Enter; Left moved through the candidates",
+       {{editing("한")},
+        {hanja},
+        {raw(pckey::right)},
+        {raw(pckey::enter), text("翰"), editing("")}},
+       "\xf7\xd7",
+       ""},
+      {"Esc closes the candidates and the syllable stays",
+       {{editing("한")},
+        {hanja},
+        {raw(pckey::esc), editing("한")},
+        {raw(pckey::enter), editing(""), text("한")}},
+       j("한") + enter,
+       ""},
+      {"the hanja key with nothing composed is nothing", {{hanja}, {raw(pckey::left)}}, left, ""},
       {"hanja and symbols as their Johab codes", {{text("漢·")}}, "\xf7\xd3\xd9\x34", ""},
   };
   for (const Case& c : cases) {

@@ -431,7 +431,9 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
     const Press p = xpress(event, &text);
     const KeySym base = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
     const bool switchkey = base == XK_space && (event.state & ShiftMask);
-    if (p.kind == Press::keyword) {
+    if (base == XK_F9 || base == XK_Hangul_Hanja) {
+      look_.push_back({ImeEvent::hanjakey, {}, ""});
+    } else if (p.kind == Press::keyword) {
       look_.push_back({ImeEvent::rawkey, p.key, ""});
     } else if (p.kind == Press::text && !switchkey && !IsModifierKey(base)) {
       // Text that is not one ASCII character (another layout's letter) is "": SDL's own text
