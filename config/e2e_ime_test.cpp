@@ -72,6 +72,39 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   EXPECT_TRUE(processesof(desktop.home()).empty()) << "the session left processes running";
 }
 
+// The hanja key on 한 shows the engine's candidates: the first is chosen by its number (韓, Johab
+// F7DBh), or Esc closes them and 한 is committed by Enter. No key of the choosing reaches the
+// field.
+TEST_P(InputMethod, AHanjaIsChosenFromTheEnginesCandidates) {
+  ASSERT_NO_FATAL_FAILURE(
+      runreference("\"H\" snap " + reference("field.png") + " Esc \"A\" \"Y\"\n"));
+  std::string why;
+  ASSERT_TRUE(
+      desktop.start(root + "/desktop", {.inputmethod = true, .forwarding = GetParam()}, &why))
+      << why;
+  struct Case {
+    const char* choose;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"1", "\xf7\xdb"},
+      {"Escape Return", johabof("한")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("qm.cfg"));
+    Child qmcfg = startqmcfg();
+    ASSERT_EQ(drive({"window", "qmcfg"}), 0);
+    keys("Hangul h");
+    ASSERT_EQ(seen(reference("field.png")), 0);
+    keys(std::string("Hangul g k s F9 ") + c.choose);
+    if (std::string(c.choose) == "1") keys("Return");
+    keys("s");
+    const Outcome o = qmcfg.wait(std::chrono::seconds(60));
+    EXPECT_EQ(o.status, 0) << c.choose << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile(c.saved + "\\", vgadefaults())) << c.choose;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EventForwarding, InputMethod, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& p) {
                            return std::string(p.param ? "On" : "Off");
