@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "convert/output.h"
+#include "i18n/i18n.h"
 
 void fail(const char* message) {
   abandonoutput();
@@ -13,7 +14,7 @@ void fail(const char* message) {
 
 void converror(int code, const char* where) {
   abandonoutput();
-  std::fprintf(stderr, "Conversion error! - error code %d (%x)%s\n\n", code, code, where);
+  std::fprintf(stderr, _("Conversion error! - error code %d (%x)%s\n\n"), code, code, where);
   std::exit(FAIL_STATUS);
 }
 
@@ -22,7 +23,7 @@ namespace {
 void* allocated(void* block) {
   if (block == nullptr) {
     abandonoutput();
-    std::fputs("Not enough memory to run...\n", stderr);
+    std::fputs(_("Not enough memory to run...\n"), stderr);
     std::exit(MEMORY_STATUS);
   }
   return block;

@@ -6,6 +6,7 @@
 
 #include "convert/encoding.h"
 #include "convert/fatal.h"
+#include "i18n/i18n.h"
 #include "johab/cp949.h"
 
 InputForm inputform;
@@ -67,7 +68,7 @@ SourceResult takeencoded(std::string_view text, const Detection& found) {
   if (johabcapacity < text.size()) {
     std::free(johabbytes);
     johabbytes = static_cast<char*>(std::malloc(text.size()));
-    if (johabbytes == nullptr) fail("Not enough memory...\n\n");
+    if (johabbytes == nullptr) fail(_("Not enough memory...\n\n"));
     johabcapacity = text.size();
   }
   if (!johab::fromutf8(text, johabbytes, &converted, &inputfailure)) return SOURCE_NOT_CONVERTIBLE;

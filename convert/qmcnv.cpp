@@ -28,6 +28,11 @@ namespace {
 
 bool quiet;  // -q: no banner and no report on success
 
+// The catalogue's form of a text, for the messages that other parts put together.
+const char* gettextof(const char* text) {
+  return _(text);
+}
+
 void put(std::string_view text, FILE* to = stderr) {
   std::fwrite(text.data(), 1, text.size(), to);
 }
@@ -110,10 +115,11 @@ void readinfile(const std::string& infile) {
       failwith(_("File too long: ") + infile + _(" holds more than ") +
                std::to_string(SOURCE_TEXT_MAX) + _(" bytes of text") + sourcedescription() + "\n");
     case SOURCE_NOT_CONVERTIBLE:
-      failwith(_("File conversion error: ") + infile + ": " + johab::describe(inputfailure) + "\n");
+      failwith(_("File conversion error: ") + infile + ": " +
+               johab::describe(inputfailure, gettextof) + "\n");
     case SOURCE_BROKEN_UTF8:
-      failwith(_("File conversion error: ") + infile + ": " + johab::describe(inputfailure) +
-               _("; -j reads the file as Johab") + "\n");
+      failwith(_("File conversion error: ") + infile + ": " +
+               johab::describe(inputfailure, gettextof) + _("; -j reads the file as Johab") + "\n");
     case SOURCE_HAS_ZERO:
       failwith(_("File holds a zero byte: ") + infile + _(" is no BASIC text") + "\n");
   }
@@ -132,7 +138,8 @@ void chooseoutputcode(const std::string& infile) {
     const bool fits = code == CODE_UTF8 ? johab::toutf8(text, ignored, &failure)
                                         : johab::tocp949(text, ignored, &failure);
     if (!fits)
-      failwith(_("File conversion error: ") + infile + ": " + johab::describe(failure) + "\n");
+      failwith(_("File conversion error: ") + infile + ": " + johab::describe(failure, gettextof) +
+               "\n");
   }
   useoutputcode(code, inputform.bom);
 }

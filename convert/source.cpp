@@ -9,6 +9,7 @@
 
 #include "convert/bytes.h"
 #include "convert/fatal.h"
+#include "i18n/i18n.h"
 
 unsigned char* sourcetext;
 std::size_t sourcelength;
@@ -27,7 +28,7 @@ void terminate(std::size_t length) {
 void reservesource(std::size_t bytes) {
   if (sourcetext != nullptr && bytes <= sourcecapacity) return;
   void* block = std::realloc(sourcetext, bytes + 1 + COPY_SLACK);
-  if (block == nullptr) fail("Not enough memory...\n\n");
+  if (block == nullptr) fail(_("Not enough memory...\n\n"));
   sourcetext = static_cast<unsigned char*>(block);
   if (sourcecapacity == 0) terminate(0);
   sourcecapacity = bytes;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "i18n/mark.h"
 #include "johab/codecdetail.h"
 #include "johab/fields.h"
 
@@ -170,37 +171,40 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
   return true;
 }
 
-std::string describe(const Failure& f) {
-  char where[64];
-  std::snprintf(where, sizeof where, "line %zu, column %zu: ", f.line, f.column);
-  char what[64] = "";
+std::string describe(const Failure& f, Translation translation) {
+  const auto text = [translation](const char* english) {
+    return translation != nullptr ? translation(english) : english;
+  };
+  char where[128];
+  std::snprintf(where, sizeof where, text(N_("line %zu, column %zu: ")), f.line, f.column);
+  char what[192] = "";
   switch (f.kind) {
     case FailureKind::none:
-      return "converted";
+      return text(N_("converted"));
     case FailureKind::invalidutf8:
-      std::snprintf(what, sizeof what, "not valid UTF-8");
+      std::snprintf(what, sizeof what, "%s", text(N_("not valid UTF-8")));
       break;
     case FailureKind::nojohabform:
-      std::snprintf(what, sizeof what, "U+%04X has no Johab form",
+      std::snprintf(what, sizeof what, text(N_("U+%04X has no Johab form")),
                     static_cast<unsigned>(f.character));
       break;
     case FailureKind::invalidjohab:
-      std::snprintf(what, sizeof what, "Johab code %04X stands for no character",
+      std::snprintf(what, sizeof what, text(N_("Johab code %04X stands for no character")),
                     static_cast<unsigned>(f.code));
       break;
     case FailureKind::incompletejohab:
-      std::snprintf(what, sizeof what, "incomplete Johab character at the end");
+      std::snprintf(what, sizeof what, "%s", text(N_("incomplete Johab character at the end")));
       break;
     case FailureKind::invalidcp949:
-      std::snprintf(what, sizeof what, "CP949 code %04X stands for no character",
+      std::snprintf(what, sizeof what, text(N_("CP949 code %04X stands for no character")),
                     static_cast<unsigned>(f.code));
       break;
     case FailureKind::nocp949form:
-      std::snprintf(what, sizeof what, "U+%04X has no CP949 form",
+      std::snprintf(what, sizeof what, text(N_("U+%04X has no CP949 form")),
                     static_cast<unsigned>(f.character));
       break;
     case FailureKind::incompletecp949:
-      std::snprintf(what, sizeof what, "incomplete CP949 character at the end");
+      std::snprintf(what, sizeof what, "%s", text(N_("incomplete CP949 character at the end")));
       break;
   }
   return std::string(where) + what;

@@ -41,8 +41,10 @@ bool toutf8(std::string_view johab, std::string& out, Failure* failure = nullptr
 bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* failure = nullptr);
 
 // "line 3, column 7: U+1F600 has no Johab form", and the like. Lines are counted as a text
-// editor counts them: CR LF, a lone CR and a lone LF each end one.
-std::string describe(const Failure& failure);
+// editor counts them: CR LF, a lone CR and a lone LF each end one. A program with a message
+// catalogue passes its translation (gettext), which gets the format strings.
+using Translation = const char* (*)(const char* text);
+std::string describe(const Failure& failure, Translation translation = nullptr);
 
 bool isvalidutf8(std::string_view text);
 
