@@ -23,6 +23,7 @@ class CommandLine : public QmcfgTest {
     env.emplace("QMCFG_FRONTEND", "headless");
     env.emplace("QMCFG_DOS_ROOT", root);
     env.emplace("QMCFG_KEYS", root + "/save.txt");
+    env.emplace("LC_ALL", "C");  // the texts below are the program's own, untranslated
     Child c(args, env, work, root + "/stderr.txt", root + "/stdout.txt");
     const Outcome o = c.wait();
     out = readfile(root + "/stdout.txt");

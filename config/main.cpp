@@ -19,6 +19,7 @@
 
 #include "config/configfile.h"
 #include "config/program.h"
+#include "i18n/i18n.h"
 #include "johab/transcode.h"
 #include "pc/bios/video.h"
 #include "pc/dos/path.h"
@@ -30,29 +31,29 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: qmcfg [OPTION]... [FOLDER | FILE]\n"
-    "Sets the colours and the help directory of the Korean BASIC environment and writes\n"
-    "qm.cfg in FOLDER, in the folder of FILE (a qm.cfg), or else in the current directory.\n"
-    "The modelled PC it runs on is set up by options or by the variables beside them;\n"
-    "an option beats its variable:\n"
-    "  --adapter=vga|hercules      QMCFG_ADAPTER   the display card (default vga)\n"
-    "  --frontend=window|headless  QMCFG_FRONTEND  a window (default; needs DISPLAY or\n"
-    "                                              WAYLAND_DISPLAY) or none\n"
-    "  --headless                                  the same as --frontend=headless\n"
-    "  --keys=FILE                 QMCFG_KEYS      the key script of a headless run\n"
-    "  --snapshot=FILE             QMCFG_SNAPSHOT  a PNG of the last screen, written when\n"
-    "                                              the program ends\n"
-    "  --scale=N                   QMCFG_SCALE     the window's scale, 1 to 8 (default 2\n"
-    "                                              when the desktop has room)\n"
-    "  --dos-root=DIR              QMCFG_DOS_ROOT  the host directory shown as C:\\\n"
-    "                                              (default /)\n"
-    "  --help                      this text\n"
-    "  --version                   the version\n"
-    "Keys: in the main menu C colours, H help directory, S save and quit, A quit without\n"
-    "saving. Arrows move, Enter chooses, Esc goes back, the letter of an item chooses it.\n"
-    "Exit status: 0 saved or cancelled; 1 could not start or carry on (an argument, a\n"
-    "setting, the display, the key script, memory, a snapshot); 2 ended from the\n"
-    "disk-error dialog; 3 the key script ran out. See qmcfg(1).\n";
+    N_("Usage: qmcfg [OPTION]... [FOLDER | FILE]\n"
+       "Sets the colours and the help directory of the Korean BASIC environment and writes\n"
+       "qm.cfg in FOLDER, in the folder of FILE (a qm.cfg), or else in the current directory.\n"
+       "The modelled PC it runs on is set up by options or by the variables beside them;\n"
+       "an option beats its variable:\n"
+       "  --adapter=vga|hercules      QMCFG_ADAPTER   the display card (default vga)\n"
+       "  --frontend=window|headless  QMCFG_FRONTEND  a window (default; needs DISPLAY or\n"
+       "                                              WAYLAND_DISPLAY) or none\n"
+       "  --headless                                  the same as --frontend=headless\n"
+       "  --keys=FILE                 QMCFG_KEYS      the key script of a headless run\n"
+       "  --snapshot=FILE             QMCFG_SNAPSHOT  a PNG of the last screen, written when\n"
+       "                                              the program ends\n"
+       "  --scale=N                   QMCFG_SCALE     the window's scale, 1 to 8 (default 2\n"
+       "                                              when the desktop has room)\n"
+       "  --dos-root=DIR              QMCFG_DOS_ROOT  the host directory shown as C:\\\n"
+       "                                              (default /)\n"
+       "  --help                      this text\n"
+       "  --version                   the version\n"
+       "Keys: in the main menu C colours, H help directory, S save and quit, A quit without\n"
+       "saving. Arrows move, Enter chooses, Esc goes back, the letter of an item chooses it.\n"
+       "Exit status: 0 saved or cancelled; 1 could not start or carry on (an argument, a\n"
+       "setting, the display, the key script, memory, a snapshot); 2 ended from the\n"
+       "disk-error dialog; 3 the key script ran out. See qmcfg(1).\n");
 
 // Values of the long options above 255, so that getopt_long's optopt tells them from a short
 // option's letter.
@@ -129,18 +130,19 @@ bool parse(int argc, char** argv, CommandLine* line) {
         line->version = true;
         break;
       case ':':
-        std::fprintf(stderr, "qmcfg: the option --%s needs a value (--%s=...; see qmcfg --help)\n",
+        std::fprintf(stderr,
+                     _("qmcfg: the option --%s needs a value (--%s=...; see qmcfg --help)\n"),
                      optionname(optopt), optionname(optopt));
         return false;
       default:
         if (optopt >= adapter) {
-          std::fprintf(stderr, "qmcfg: the option --%s takes no value (see qmcfg --help)\n",
+          std::fprintf(stderr, _("qmcfg: the option --%s takes no value (see qmcfg --help)\n"),
                        optionname(optopt));
         } else {
           // An unknown or ambiguous long option is the whole argument; a short one its letter.
           const std::string name =
               optopt ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-          std::fprintf(stderr, "qmcfg: unknown option \"%s\" (see qmcfg --help)\n",
+          std::fprintf(stderr, _("qmcfg: unknown option \"%s\" (see qmcfg --help)\n"),
                        printable(name).c_str());
         }
         return false;
@@ -149,8 +151,8 @@ bool parse(int argc, char** argv, CommandLine* line) {
   if (optind < argc) line->place = argv[optind++];
   if (optind < argc) {
     std::fprintf(stderr,
-                 "qmcfg: unexpected argument \"%s\"; qmcfg opens one folder or qm.cfg file "
-                 "(see qmcfg --help)\n",
+                 _("qmcfg: unexpected argument \"%s\"; qmcfg opens one folder or qm.cfg file "
+                   "(see qmcfg --help)\n"),
                  printable(argv[optind]).c_str());
     return false;
   }
@@ -161,7 +163,7 @@ bool parse(int argc, char** argv, CommandLine* line) {
 // disk, a closed pipe) is a failure.
 int answer(const CommandLine& line) {
   if (line.help)
-    std::fputs(usage, stdout);
+    std::fputs(_(usage), stdout);
   else
     std::puts("qmcfg " QMCFG_VERSION);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kFrontendFailureStatus;
@@ -176,12 +178,12 @@ bool isconfigfile(const std::string& file) {
   const std::string shown = printable(file);
   struct stat st;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fprintf(stderr, "qmcfg: \"%s\" is not a regular file\n", shown.c_str());
+    std::fprintf(stderr, _("qmcfg: \"%s\" is not a regular file\n"), shown.c_str());
     return false;
   }
   const int fd = open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    std::fprintf(stderr, "qmcfg: cannot read \"%s\": %s\n", shown.c_str(), std::strerror(errno));
+    std::fprintf(stderr, _("qmcfg: cannot read \"%s\": %s\n"), shown.c_str(), std::strerror(errno));
     return false;
   }
   char header[configheaderbytes];
@@ -196,14 +198,14 @@ bool isconfigfile(const std::string& file) {
   }
   close(fd);
   if (readerror) {
-    std::fprintf(stderr, "qmcfg: cannot read \"%s\": %s\n", shown.c_str(),
+    std::fprintf(stderr, _("qmcfg: cannot read \"%s\": %s\n"), shown.c_str(),
                  std::strerror(readerror));
     return false;
   }
   if (got < configheaderbytes || std::memcmp(header, configheader, configheaderbytes) != 0) {
     std::fprintf(stderr,
-                 "qmcfg: \"%s\" is not a qm.cfg file (it does not begin with \"QM "
-                 "CONFIGURATION FILE.\")\n",
+                 _("qmcfg: \"%s\" is not a qm.cfg file (it does not begin with \"QM "
+                   "CONFIGURATION FILE.\")\n"),
                  shown.c_str());
     return false;
   }
@@ -214,7 +216,7 @@ bool isconfigfile(const std::string& file) {
 bool folderof(const std::string& place, std::string* folder) {
   struct stat st;
   if (stat(place.c_str(), &st) != 0) {
-    std::fprintf(stderr, "qmcfg: cannot open \"%s\": %s\n", printable(place).c_str(),
+    std::fprintf(stderr, _("qmcfg: cannot open \"%s\": %s\n"), printable(place).c_str(),
                  std::strerror(errno));
     return false;
   }
@@ -226,7 +228,7 @@ bool folderof(const std::string& place, std::string* folder) {
   const size_t slash = name.rfind('/');
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   if (!isqmcfgname(name)) {
-    std::fprintf(stderr, "qmcfg: \"%s\" is neither a folder nor a file named qm.cfg\n",
+    std::fprintf(stderr, _("qmcfg: \"%s\" is neither a folder nor a file named qm.cfg\n"),
                  printable(place).c_str());
     return false;
   }
@@ -253,8 +255,8 @@ bool enter(const std::string& folder, FrontendSettings* settings) {
     setenv("QMCFG_DOS_ROOT", r.c_str(), 1);
   }
   if (chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "qmcfg: cannot enter the folder \"%s\": %s\n", printable(folder).c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, _("qmcfg: cannot enter the folder \"%s\": %s\n"),
+                 printable(folder).c_str(), std::strerror(errno));
     return false;
   }
   return true;
@@ -285,6 +287,7 @@ bool start(const FrontendSettings& settings, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  i18n::setup();
   CommandLine line;
   if (!parse(argc, argv, &line)) return kFrontendFailureStatus;
   if (line.help || line.version) return answer(line);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "i18n/i18n.h"
 #include "johab/transcode.h"
 #include "pc/printable.h"
 
@@ -22,8 +23,14 @@ struct Given {
   std::string name;
 };
 
+// `expected` is a text marked for translation.
 bool bad(std::string* error, const Given& g, const char* expected) {
-  *error = g.name + "=" + printable(g.value) + " is not understood; use " + expected;
+  const std::string value = printable(g.value);
+  const char* format = _("%s=%s is not understood; use %s");
+  const int n = std::snprintf(nullptr, 0, format, g.name.c_str(), value.c_str(), _(expected));
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, g.name.c_str(), value.c_str(), _(expected));
+  *error = std::move(text);
   return false;
 }
 
@@ -72,19 +79,19 @@ bool settingsfrom(const SettingOptions& options, FrontendSettings* settings, std
   if (const Given a = given(options.adapter, "--adapter", "QMCFG_ADAPTER"); a.value == "hercules") {
     s.card = VideoCard::hercules;
   } else if (!a.value.empty() && a.value != "vga") {
-    return bad(error, a, "vga or hercules");
+    return bad(error, a, N_("vga or hercules"));
   }
   if (const Given f = given(options.frontend, "--frontend", "QMCFG_FRONTEND");
       f.value == "headless") {
     s.kind = FrontendKind::headless;
   } else if (!f.value.empty() && f.value != "window") {
-    return bad(error, f, "window or headless");
+    return bad(error, f, N_("window or headless"));
   }
   if (const Given sc = given(options.scale, "--scale", "QMCFG_SCALE"); !sc.value.empty()) {
     const char* end = sc.value.data() + sc.value.size();
     const auto r = std::from_chars(sc.value.data(), end, s.scale);
     if (r.ec != std::errc() || r.ptr != end || s.scale < 1 || s.scale > kMaxWindowScale)
-      return bad(error, sc, "a whole number from 1 to 8");
+      return bad(error, sc, N_("a whole number from 1 to 8"));
   }
   s.keys = given(options.keys, "--keys", "QMCFG_KEYS").value;
   s.snapshot = given(options.snapshot, "--snapshot", "QMCFG_SNAPSHOT").value;
