@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "i18n/format.h"
+#include "i18n/i18n.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer.h"
 #include "pc/cpu.h"
@@ -16,7 +18,8 @@ std::string reset_error;
 
 std::string root_setting() {
   const char* env = std::getenv("QMCFG_DOS_ROOT");
-  return env && *env ? "QMCFG_DOS_ROOT=" + printable(env) : "QMCFG_DOS_ROOT not set";
+  return env && *env ? "QMCFG_DOS_ROOT=" + printable(env)
+                     : std::string(_("QMCFG_DOS_ROOT not set"));
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ bool machine_reset() {
   setvector(0x24, nullptr);
   reset_error.clear();
   if (!dos_install()) {
-    reset_error = root_setting() + " is not a directory";
+    reset_error = i18n::format(_("%s is not a directory"), root_setting().c_str());
     return false;
   }
   // Reading and writing qm.cfg anywhere but the directory the user is in would be a surprise.
@@ -39,14 +42,16 @@ bool machine_reset() {
     case HostCwd::inside:
       return true;
     case HostCwd::outside:
-      reset_error = "the current directory " + printable(dos_host_cwd_path()) +
-                    " is outside drive C: (" + root_setting() + ", the host directory " +
-                    printable(dos_root()) + "); start qmcfg in a directory inside it";
+      reset_error = i18n::format(_("the current directory %s is outside drive C: (%s, the host "
+                                   "directory %s); start qmcfg in a directory inside it"),
+                                 printable(dos_host_cwd_path()).c_str(), root_setting().c_str(),
+                                 printable(dos_root()).c_str());
       return false;
     case HostCwd::missing:
-      reset_error = "the current directory " + printable(dos_host_cwd_path()) +
-                    " no longer exists (" + root_setting() + ", the host directory " +
-                    printable(dos_root()) + ")";
+      reset_error =
+          i18n::format(_("the current directory %s no longer exists (%s, the host directory %s)"),
+                       printable(dos_host_cwd_path()).c_str(), root_setting().c_str(),
+                       printable(dos_root()).c_str());
       return false;
   }
   return false;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "i18n/format.h"
+#include "i18n/i18n.h"
 #include "pc/dos/exit.h"
 #include "pc/frontend/headless.h"
 #include "pc/frontend/keyscript.h"
@@ -55,7 +57,7 @@ int openscript(const std::string& path, std::string* why) {
   }
   if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
     close(fd);
-    *why = "it is neither a regular file nor a FIFO";
+    *why = _("it is neither a regular file nor a FIFO");
     return -1;
   }
   return fd;
@@ -65,7 +67,8 @@ bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::st
   std::string why;
   const int fd = openscript(path, &why);
   if (fd < 0) {
-    *error = "cannot read the key script " + printable(path) + ": " + why;
+    *error =
+        i18n::format(_("cannot read the key script %s: %s"), printable(path).c_str(), why.c_str());
     return false;
   }
   ScriptBytes bytes;
@@ -75,7 +78,8 @@ bool readscript(const std::string& path, std::vector<ScriptItem>* items, std::st
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *error = "cannot read the key script " + printable(path) + ": " + std::strerror(errno);
+      *error = i18n::format(_("cannot read the key script %s: %s"), printable(path).c_str(),
+                            std::strerror(errno));
       ok = false;
       break;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "i18n/i18n.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/exit.h"
 #include "pc/printable.h"
@@ -10,7 +11,7 @@
 bool writesnapshot(const std::string& path, const ScreenPicture& picture) {
   std::string why;
   if (write_png(path.c_str(), picture, &why)) return true;
-  std::fprintf(stderr, "qmcfg: cannot write the snapshot %s: %s\n", printable(path).c_str(),
+  std::fprintf(stderr, _("qmcfg: cannot write the snapshot %s: %s\n"), printable(path).c_str(),
                why.c_str());
   dos_set_failure_status(kSnapshotFailureStatus);
   return false;
@@ -25,9 +26,9 @@ void HeadlessFrontend::pump(int timeout_ms) {
   if (bios_keys_waiting() > 0) return;
   if (feed(timeout_ms)) return;
   if (end_ == ScriptEnd::success) dos_exit(0);
-  std::fprintf(stderr,
-               "qmcfg: the key script (QMCFG_KEYS) has run out while the program waits for a "
-               "key; ending the run\n");
+  std::fputs(_("qmcfg: the key script (QMCFG_KEYS) has run out while the program waits for a "
+               "key; ending the run\n"),
+             stderr);
   dos_exit(kScriptExhaustedStatus);
 }
 

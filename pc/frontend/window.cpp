@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "i18n/format.h"
+#include "i18n/i18n.h"
 #include "pc/bios/hangulkbd.h"
 #include "pc/bios/keyboard.h"
 #include "pc/frontend/frontend.h"
@@ -192,7 +194,7 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
         SDL_CreateWindow(windowtitle(s).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) {
-      *error = std::string("cannot open the window: ") + SDL_GetError();
+      *error = i18n::format(_("cannot open the window: %s"), SDL_GetError());
       return false;
     }
     fit_ = {known, s.scale, scale, usable.w, usable.h, SDL_GetTicks()};
@@ -237,8 +239,8 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   }
   void notescale() const {
     std::fprintf(stderr,
-                 "qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); it "
-                 "opens at scale %d\n",
+                 _("qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); it "
+                   "opens at scale %d\n"),
                  fit_.asked, kBaseWidth * fit_.asked, kBaseHeight * fit_.asked, fit_.width,
                  fit_.height, fit_.scale);
   }
@@ -512,14 +514,20 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& settings,
                                                      ScreenKeeper* screen, std::string* error) {
-  const std::string hint = "; without a display, run with QMCFG_FRONTEND=headless";
+  const char* hint = _("; without a display, run with QMCFG_FRONTEND=headless");
   const std::string named = displaynames();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (named.empty() && !asked) {
-    *error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" + hint;
+    *error = i18n::format(
+        _("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)%s"), hint);
     return nullptr;
   }
-  const std::string where = named.empty() ? std::string("a window") : "the display " + named;
+  // "cannot open a window (why)" or "cannot open the display NAME (why)", then the hint.
+  const auto cannotopen = [&](const char* why) {
+    return named.empty()
+               ? i18n::format(_("cannot open a window (%s)%s"), why, hint)
+               : i18n::format(_("cannot open the display %s (%s)%s"), named.c_str(), why, hint);
+  };
   // Only the kinds of display that were named are tried: a failed X display is then reported
   // as such, without the words of a Wayland library that had nothing to connect to.
   if (!asked) {
@@ -531,7 +539,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
   // Watched from the first connection on: the server may go away while SDL is still opening.
   if (const char* display = SDL_getenv("DISPLAY")) watchx11display(display, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = "cannot open " + where + " (" + SDL_GetError() + ")" + hint;
+    *error = cannotopen(SDL_GetError());
     return nullptr;
   }
   // Without a display SDL falls back to drivers that show nothing; a window there would sit
@@ -539,7 +547,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
   const std::string driver = SDL_GetCurrentVideoDriver();
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     SDL_Quit();
-    *error = "cannot open " + where + " (no display answered)" + hint;
+    *error = cannotopen(_("no display answered"));
     return nullptr;
   }
   auto w = std::make_unique<SdlWindow>(screen);
