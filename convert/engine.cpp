@@ -1,3 +1,4 @@
+// The conversion pass: the line-number check, then every token written in its output form.
 #include "convert/engine.h"
 
 #include "convert/bytes.h"

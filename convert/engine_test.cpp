@@ -1,3 +1,4 @@
+// The conversion pass both ways: options, counts and words that never run together.
 #include "convert/engine.h"
 
 #include <gtest/gtest.h>

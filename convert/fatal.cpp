@@ -1,3 +1,4 @@
+// The early ends of qmcnv: the message, the unfinished OutFile discarded, the status.
 #include "convert/fatal.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// File names from the command line: the default extension, the folder, names matched ignoring
+// case.
 #include "convert/filenames.h"
 
 #include <dirent.h>

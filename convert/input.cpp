@@ -1,3 +1,4 @@
+// Reading the source file into the text buffer, up to Ctrl-Z, converted from UTF-8 or CP949.
 #include "convert/input.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The keyword table's Korean words checked against an independent Johab codec.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The keyword table, its index and the lookups of a token and of its counterpart.
 #include "convert/keywords.h"
 
 #include "convert/bytes.h"

@@ -1,3 +1,4 @@
+// The keyword table, its index and both lookups.
 #include "convert/keywords.h"
 
 #include <gtest/gtest.h>

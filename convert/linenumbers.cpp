@@ -1,3 +1,4 @@
+// The check for line numbers that occur twice in the source, compared as digit strings.
 #include <cstdint>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// qmcnv's entry point.
 #include "convert/qmcnv.h"
 
 int main(int argc, char** argv) {

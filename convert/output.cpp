@@ -1,3 +1,4 @@
+// The buffered output of the converted text to standard output, OutFile or memory.
 #include "convert/output.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// qmcnv's frame: options, files, banner, usage and the conversion report.
 #include "convert/qmcnv.h"
 
 #include <fcntl.h>

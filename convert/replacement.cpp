@@ -1,3 +1,4 @@
+// OutFile replaced in one step through a temporary beside it, with the old file's attributes.
 #include "convert/replacement.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Korean identifiers romanized syllable by syllable from their Johab fields.
 #include "convert/romanize.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Romanization of syllables and of any two-byte character.
 #include "convert/romanize.h"
 
 #include <gtest/gtest.h>

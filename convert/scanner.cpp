@@ -1,3 +1,4 @@
+// The scanner: the next token of the text, its kind and its keyword group.
 #include "convert/scanner.h"
 
 #include <cstring>

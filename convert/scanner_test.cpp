@@ -1,3 +1,4 @@
+// The scanner: tokens, string literals, keyword groups and counts.
 #include "convert/scanner.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The run settings that the command line fixes.
 #include "convert/settings.h"
 
 Direction direction = KOREAN_TO_ENGLISH;

@@ -1,3 +1,4 @@
+// The input text in one zero-terminated block.
 #include "convert/source.h"
 
 #include <sys/stat.h>

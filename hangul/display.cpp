@@ -1,3 +1,4 @@
+// Mode selection, the display state and the adapter table that dispatches to the back-ends.
 #include "hangul/display.h"
 
 #include "hangul/cells.h"

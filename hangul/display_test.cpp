@@ -1,3 +1,4 @@
+// Mode selection and the display state on both cards.
 #include "hangul/display.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The colours and the write mode that every drawing operation reads.
 #include "hangul/drawstate.h"
 
 int16_t fgcolor = 15;

@@ -1,3 +1,4 @@
+// The drawing state: colours, write modes and their limits.
 #include "hangul/drawstate.h"
 
 #include <gtest/gtest.h>

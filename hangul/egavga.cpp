@@ -1,3 +1,4 @@
+// The EGA/VGA planar back-end: glyphs, fills and saved images in the four planes.
 #include "hangul/egavga.h"
 
 #include "hangul/cells.h"

@@ -1,3 +1,4 @@
+// The EGA/VGA back-end against the modelled card: write modes, fills and saved images.
 #include "hangul/egavga.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The installed fonts, and a two-byte character's 16x16 glyph composed from its components.
 #include "hangul/font.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Glyph composition: the banks chosen for every syllable of each font kind.
 #include "hangul/font.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Frames, shadows and rules drawn with the line glyph sets.
 #include "hangul/frames.h"
 
 #include "hangul/drawstate.h"

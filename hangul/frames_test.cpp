@@ -1,3 +1,4 @@
+// Frames, shadows and rules on both cards.
 #include "hangul/frames.h"
 
 #include <gtest/gtest.h>

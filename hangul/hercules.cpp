@@ -1,3 +1,4 @@
+// The Hercules back-end: glyphs, fills and saved images in the interleaved page.
 #include "hangul/hercules.h"
 
 #include "hangul/cells.h"

@@ -1,3 +1,4 @@
+// The Hercules back-end against the modelled card: the banks, write modes and fills.
 #include "hangul/hercules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Johab decomposition into component indices and the bank tables.
 #include "hangul/johab.h"
 
 #include <gtest/gtest.h>

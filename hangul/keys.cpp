@@ -1,3 +1,4 @@
+// The key readers the program installs for the line editor.
 #include "hangul/keys.h"
 
 namespace {

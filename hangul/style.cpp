@@ -1,3 +1,4 @@
+// Glyph styles: the transforms applied to a glyph before it is drawn.
 #include "hangul/style.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Glyph styles: each transform, their order and the style records.
 #include "hangul/style.h"
 
 #include <gtest/gtest.h>

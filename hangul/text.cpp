@@ -1,3 +1,4 @@
+// The text engine: a string walked character by character, each glyph drawn and the pen moved.
 #include "hangul/text.h"
 
 #include <array>

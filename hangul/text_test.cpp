@@ -1,3 +1,4 @@
+// The text engine: the walk, the pen, lone first bytes and the drawing state it leaves.
 #include "hangul/text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The video BIOS calls the library makes: palette, DAC and the current mode.
 #include "hangul/videobios.h"
 
 #include "pc/cpu.h"

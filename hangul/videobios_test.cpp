@@ -1,3 +1,4 @@
+// The video BIOS wrappers and what reaches the card.
 #include "hangul/videobios.h"
 
 #include <gtest/gtest.h>

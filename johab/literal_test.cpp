@@ -1,3 +1,4 @@
+// The compile-time Johab literals against Python's codec and iconv.
 #include "johab/literal.h"
 
 #include <gtest/gtest.h>

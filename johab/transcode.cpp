@@ -1,3 +1,4 @@
+// Whole texts converted between UTF-8 and Johab, with the place of the first failure.
 #include "johab/transcode.h"
 
 #include <array>

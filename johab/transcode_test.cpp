@@ -1,3 +1,4 @@
+// Whole-text conversion against iconv, into buffers, and the failures it names.
 #include "johab/transcode.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The interrupt vector table and software-interrupt calls of the modelled PC.
 #include "pc/cpu.h"
 
 #include <array>

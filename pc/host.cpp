@@ -1,3 +1,4 @@
+// The machine clock and the host's events, as the front ends and the tests install them.
 #include "pc/host.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Power-on of the modelled PC's keyboard, timer and DOS, and where drive C: is.
 #include "pc/machine.h"
 
 #include <csignal>

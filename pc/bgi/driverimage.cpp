@@ -1,3 +1,4 @@
+// The two graphics-driver images the program keeps in memory.
 #include "pc/bgi/driverimage.h"
 
 namespace {

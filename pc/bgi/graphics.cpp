@@ -1,3 +1,4 @@
+// Driver registration, card detection and the switch to graphics.
 #include "pc/bgi/graphics.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Driver registration, refused images and the detection of each card.
 #include "pc/bgi/graphics.h"
 
 #include <gtest/gtest.h>

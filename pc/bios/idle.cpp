@@ -1,3 +1,4 @@
+// The host wait behind an empty keyboard poll.
 #include "pc/bios/idle.h"
 
 #include "pc/bios/timer.h"

@@ -1,3 +1,4 @@
+// The BIOS keyboard ring and INT 16h, and Ctrl-Break.
 #include "pc/bios/keyboard.h"
 
 #include "pc/bios/idle.h"

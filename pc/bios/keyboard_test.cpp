@@ -1,3 +1,4 @@
+// The BIOS keyboard: the ring, peeking and reading, and Ctrl-Break.
 #include "pc/bios/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The BIOS tick count, INT 1Ah and the millisecond delay.
 #include "pc/bios/timer.h"
 
 #include <algorithm>

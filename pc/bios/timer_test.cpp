@@ -1,3 +1,4 @@
+// The tick count, INT 1Ah and the delay against the machine clock.
 #include "pc/bios/timer.h"
 
 #include <gtest/gtest.h>

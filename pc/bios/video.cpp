@@ -1,3 +1,4 @@
+// The video BIOS: power-on of the card and the INT 10h services.
 #include "pc/bios/video.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The register tables and geometry of each video mode the BIOS sets.
 #include "pc/bios/video_modes.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The video BIOS: power-on, mode sets, the DAC and the geometry of every mode.
 #include "pc/bios/video.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Starting the front end that the settings name, and reading its key script.
 #include "pc/frontend/frontend.h"
 
 #include <fcntl.h>

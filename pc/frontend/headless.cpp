@@ -1,3 +1,4 @@
+// The headless front end: keys from the script, snapshots and the end of the script.
 #include "pc/frontend/headless.h"
 
 #include <algorithm>

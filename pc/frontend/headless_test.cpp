@@ -1,3 +1,4 @@
+// The headless front end: keys one at a time, snaps, waits and the end of the script.
 #include "pc/frontend/headless.h"
 
 #include <gtest/gtest.h>

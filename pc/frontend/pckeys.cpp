@@ -1,3 +1,4 @@
+// PC key words by key name and for typed characters.
 #include "pc/frontend/pckeys.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The screen picture scaled into the window's pixels.
 #include "pc/frontend/scaler.h"
 
 #include <algorithm>

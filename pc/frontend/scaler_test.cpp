@@ -1,3 +1,4 @@
+// The scaler: whole factors, even weights and partial draws.
 #include "pc/frontend/scaler.h"
 
 #include <gtest/gtest.h>

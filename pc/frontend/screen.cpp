@@ -1,3 +1,4 @@
+// The pictures the front ends keep of the screen.
 #include "pc/frontend/screen.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The front end's settings from the variables and options, and the window title.
 #include "pc/frontend/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The SDL2 window: the picture presented, keys and text input, and the window's events.
 #include "pc/frontend/window.h"
 
 #include <SDL.h>

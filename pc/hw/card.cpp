@@ -1,3 +1,4 @@
+// The installed video card and the change counter of its screen.
 #include "pc/hw/card.h"
 
 #include "pc/hw/hercules.h"

@@ -1,3 +1,4 @@
+// The Hercules card model: its page, CRTC and ports.
 #include "pc/hw/hercules.h"
 
 #include <algorithm>

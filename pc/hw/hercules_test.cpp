@@ -1,3 +1,4 @@
+// The Hercules card model: geometry, banks, pages, configuration and the CRTC.
 #include "pc/hw/hercules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Real-mode memory: RAM, the card's window and unpopulated addresses.
 #include "pc/hw/memory.h"
 
 #include <cstring>

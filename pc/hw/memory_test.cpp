@@ -1,3 +1,4 @@
+// Real-mode memory: aliasing, unpopulated addresses and word access.
 #include "pc/hw/memory.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Port reads and writes dispatched to the installed card's models.
 #include "pc/hw/ports.h"
 
 #include "pc/hw/hercules.h"

@@ -1,3 +1,4 @@
+// The VGA card model: planes, latches, the controllers and the DAC.
 #include "pc/hw/vga.h"
 
 #include <cstring>

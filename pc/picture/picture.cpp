@@ -1,3 +1,5 @@
+// The screen picture taken from the modelled card, whole or the rows written since, through
+// its palette and DAC.
 #include "pc/picture/picture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The screen picture from the card's state, and PNG files of it.
 #include "pc/picture/picture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// PNG files of a screen picture, written beside their target and renamed over it.
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>

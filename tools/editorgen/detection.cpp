@@ -1,3 +1,4 @@
+// The code detection rule as the editors' files carry it.
 #include "tools/editorgen/detection.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The keywords and token bytes of qmcnv's dialect, for the editors.
 #include "tools/editorgen/dialect.h"
 
 #include <string_view>

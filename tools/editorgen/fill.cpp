@@ -1,3 +1,4 @@
+// Templates filled by name.
 #include "tools/editorgen/fill.h"
 
 bool filltemplate(const std::string& text, const std::map<std::string, std::string>& values,

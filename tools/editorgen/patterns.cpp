@@ -1,3 +1,4 @@
+// Regular expressions in each editor's dialect.
 #include "tools/editorgen/patterns.h"
 
 #include <cstdio>

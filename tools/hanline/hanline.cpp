@@ -1,3 +1,4 @@
+// One line of Johab text drawn with the built-in fonts into a picture.
 #include "tools/hanline/hanline.h"
 
 #include <algorithm>

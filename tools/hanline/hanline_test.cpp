@@ -1,3 +1,4 @@
+// A sample line drawn on each card.
 #include "tools/hanline/hanline.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// vgatrace: replays a trace from standard input.
 #include <iostream>
 
 #include "tools/vgatrace/trace.h"

@@ -1,3 +1,4 @@
+// The trace replayer: commands parsed and run against the modelled card.
 #include "tools/vgatrace/trace.h"
 
 #include <charconv>

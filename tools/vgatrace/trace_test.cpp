@@ -1,3 +1,4 @@
+// The trace replayer: reads, dumps, bad lines and the binary.
 #include "tools/vgatrace/trace.h"
 
 #include <gtest/gtest.h>
