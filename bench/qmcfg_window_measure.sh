@@ -31,6 +31,8 @@ export DISPLAY=:$display QMCFG_SCALE=$scale
 mkdir "$work/QM"
 cd "$work/QM"
 export QMCFG_DOS_ROOT=$work
+# No session bus: each SDL program would otherwise autolaunch a dbus-launch that outlives it.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qmcfg-bench-bus
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
