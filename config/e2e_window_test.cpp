@@ -19,10 +19,6 @@ namespace {
 
 using namespace e2e;
 
-std::string xdrivebinary() {
-  return std::string(QM_BINARY_DIR) + "/qmcfg_xdrive";
-}
-
 // An Xvfb server on a display number it picks itself.
 class VirtualDisplay {
  public:
@@ -207,23 +203,6 @@ class WindowRun : public QmcfgTest {
     Child c(commands, {{"DISPLAY", x.display()}}, work, root + "/xdrive.err");
     return c.wait(std::chrono::seconds(300));
   }
-
-  // A headless run of `script` on a drive C: of its own laid out like the window run's (the
-  // current directory C:\QM), so that both show the same screens. "snap NAME" in the script
-  // leaves the picture at reference(NAME).
-  void runreference(const std::string& script) {
-    const std::string drive = root + "/reference";
-    std::filesystem::create_directories(drive + "/QM");
-    writefile(drive + "/keys.txt", script);
-    Child c({qmcfgbinary()},
-            {{"QMCFG_FRONTEND", "headless"},
-             {"QMCFG_KEYS", drive + "/keys.txt"},
-             {"QMCFG_DOS_ROOT", drive}},
-            drive + "/QM", drive + "/stderr.txt");
-    const Outcome o = c.wait();
-    ASSERT_EQ(o.status, 0) << o.stderrtext;
-  }
-  std::string reference(const std::string& name) const { return root + "/reference/" + name; }
 
   std::string xvfb;
   VirtualDisplay x;

@@ -184,24 +184,6 @@ class DesktopTest : public QmcfgTest {
     ASSERT_EQ(access(xdrivebinary().c_str(), X_OK), 0) << xdrivebinary() << " is not built";
   }
 
-  static std::string xdrivebinary() { return std::string(QM_BINARY_DIR) + "/qmcfg_xdrive"; }
-
-  // A headless run of `script` on a drive C: laid out like the window run's; "snap NAME" in the
-  // script leaves the picture at reference(NAME).
-  void runreference(const std::string& script) {
-    const std::string drive = root + "/reference";
-    std::filesystem::create_directories(drive + "/QM");
-    writefile(drive + "/keys.txt", script);
-    Child c({qmcfgbinary()},
-            {{"QMCFG_FRONTEND", "headless"},
-             {"QMCFG_KEYS", drive + "/keys.txt"},
-             {"QMCFG_DOS_ROOT", drive}},
-            drive + "/QM", drive + "/stderr.txt");
-    const Outcome o = c.wait();
-    ASSERT_EQ(o.status, 0) << o.stderrtext;
-  }
-  std::string reference(const std::string& name) const { return root + "/reference/" + name; }
-
   // qmcfg in a window of the desktop, at scale 1 unless `env` says otherwise.
   Child startqmcfg(std::map<std::string, std::string> env = {}) {
     for (const auto& [k, v] : desktop.env()) env.emplace(k, v);

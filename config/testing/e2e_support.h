@@ -190,6 +190,25 @@ class QmcfgTest : public ::testing::Test {
 
   std::string path(const std::string& name) const { return work + "/" + name; }
 
+  static std::string xdrivebinary() { return std::string(QM_BINARY_DIR) + "/qmcfg_xdrive"; }
+
+  // A headless run of `script` on a drive C: of its own laid out like a window run's (the
+  // current directory C:\QM), so that both show the same screens. "snap NAME" in the script
+  // leaves the picture at reference(NAME).
+  void runreference(const std::string& script) {
+    const std::string drive = root + "/reference";
+    std::filesystem::create_directories(drive + "/QM");
+    writefile(drive + "/keys.txt", script);
+    Child c({qmcfgbinary()},
+            {{"QMCFG_FRONTEND", "headless"},
+             {"QMCFG_KEYS", drive + "/keys.txt"},
+             {"QMCFG_DOS_ROOT", drive}},
+            drive + "/QM", drive + "/stderr.txt");
+    const Outcome o = c.wait();
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+  }
+  std::string reference(const std::string& name) const { return root + "/reference/" + name; }
+
   // Runs qmcfg headless with the script; `prefix` (e.g. setpriv) goes before the binary.
   Child start(const std::string& script, std::map<std::string, std::string> env = {},
               std::vector<std::string> prefix = {}) {
