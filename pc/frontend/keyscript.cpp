@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "i18n/format.h"
 #include "i18n/i18n.h"
 #include "pc/printable.h"
 
@@ -59,18 +60,9 @@ class Lexer {
   int line_ = 1;
 };
 
-// A message from a translated format and its arguments.
-template <class... Args>
-std::string formatted(const char* format, Args... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(out.data(), out.size() + 1, format, args...);
-  return out;
-}
-
 bool fail(std::string* error, int line, const std::string& what) {
   /* TRANSLATORS: a fault of the key script: its line number, then what is wrong there. */
-  *error = formatted(_("line %d: %s"), line, what.c_str());
+  *error = i18n::format(_("line %d: %s"), line, what.c_str());
   return false;
 }
 
@@ -91,14 +83,14 @@ std::string quotedname(std::string_view w) {
 bool ScriptBytes::add(std::string_view chunk, std::string* error) {
   if (chunk.size() > kMaxScriptBytes - text_.size())
     return fail(error, line_,
-                formatted(_("the script goes on beyond %zu MB"), kMaxScriptBytes >> 20));
+                i18n::format(_("the script goes on beyond %zu MB"), kMaxScriptBytes >> 20));
   for (const char c : chunk) {
     if (c == '\0') return fail(error, line_, _("a NUL byte; a key script is text"));
     if (c == '\n') {
       ++line_;
       linelength_ = 0;
     } else if (++linelength_ > kMaxScriptLine) {
-      return fail(error, line_, formatted(_("a line longer than %zu bytes"), kMaxScriptLine));
+      return fail(error, line_, i18n::format(_("a line longer than %zu bytes"), kMaxScriptLine));
     }
   }
   text_.append(chunk);
@@ -138,7 +130,7 @@ bool parsekeyscript(std::string_view text, std::vector<ScriptItem>* items, std::
     } else if (const auto k = namedkey(w)) {
       out.push_back({ScriptItem::key, *k, {}, 0, line});
     } else {
-      return fail(error, line, formatted(_("unknown key name %s"), quotedname(w).c_str()));
+      return fail(error, line, i18n::format(_("unknown key name %s"), quotedname(w).c_str()));
     }
   }
   *items = std::move(out);

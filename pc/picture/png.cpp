@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/i18n.h"
 #include "pc/hostfile.h"
 #include "pc/picture/picture.h"
 
@@ -49,14 +50,14 @@ bool encode(std::FILE* f, const ScreenPicture& picture) {
 }  // namespace
 
 bool write_png(const char* path, const ScreenPicture& picture, std::string* error) {
-  if (picture.width <= 0 || picture.height <= 0) return fail(error, "there is no picture");
+  if (picture.width <= 0 || picture.height <= 0) return fail(error, _("there is no picture"));
   // A symbolic link is followed: the file it leads to is replaced and the link stays.
   std::string p = path;
-  if (!follow_links(&p)) return fail(error, "it is a symbolic link that leads nowhere");
+  if (!follow_links(&p)) return fail(error, _("it is a symbolic link that leads nowhere"));
   struct stat target;
   const bool exists = stat(p.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode))
-    return fail(error, "it exists and is not a regular file; it is left as it is");
+    return fail(error, _("it exists and is not a regular file; it is left as it is"));
   std::string temp = temporary_beside(p);
   const int fd = mkstemp(temp.data());
   if (fd < 0) return fail(error, std::strerror(errno));
