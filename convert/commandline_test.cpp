@@ -17,6 +17,7 @@
 namespace {
 
 using testsupport::Outcome;
+using testsupport::QMCNV;
 using testsupport::readfile;
 using testsupport::shell;
 using testsupport::TempDir;
@@ -24,7 +25,6 @@ using testsupport::writefile;
 
 const std::string banner(BANNER);
 const std::string usage(USAGE);
-const std::string QMCNV = std::string(QM_BINARY_DIR) + "/qmcnv";
 
 std::string report(const std::string& source, const std::string& target, int commands,
                    int variables, int tokens) {

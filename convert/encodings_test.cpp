@@ -17,12 +17,11 @@
 namespace {
 
 using testsupport::Outcome;
+using testsupport::QMCNV;
 using testsupport::readfile;
 using testsupport::shell;
 using testsupport::TempDir;
 using testsupport::writefile;
-
-const std::string QMCNV = std::string(QM_BINARY_DIR) + "/qmcnv";
 
 std::string cp949(std::string_view johabtext) {
   std::string out;

@@ -17,6 +17,7 @@ namespace {
 
 using testsupport::exists;
 using testsupport::Outcome;
+using testsupport::QMCNV;
 using testsupport::readfile;
 using testsupport::runqmcnv;
 using testsupport::Stdout;
@@ -266,9 +267,8 @@ TEST_F(Qmcnv, OutFileIsReplacedWhenReadOnlyOrTheSameAsInFile) {
 TEST_F(Qmcnv, OutFileIsWrittenWithStandardOutputClosed) {
   write("PROG.BAS", "10 PRINT A\r\n");
   int status = -1;
-  testsupport::shell(
-      "cd '" + dir.path() + "' && exec '" + QM_BINARY_DIR + "/qmcnv' PROG OUT >&- 2>/dev/null",
-      &status);
+  testsupport::shell("cd '" + dir.path() + "' && exec '" + QMCNV + "' PROG OUT >&- 2>/dev/null",
+                     &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read("OUT.BAS"), "10 print A\r\n");
   EXPECT_EQ(listing(), "OUT.BAS\nPROG.BAS\n") << "no temporary file stays behind";
@@ -351,8 +351,7 @@ TEST_F(Qmcnv, WriteErrorsAreFailures) {
   write("OUT.BAS", "previous");
   int status = -1;
   testsupport::shell(
-      "cd '" + dir.path() + "' && ulimit -f 4 && exec '" + QM_BINARY_DIR + "/qmcnv' BIG OUT 2>.err",
-      &status);
+      "cd '" + dir.path() + "' && ulimit -f 4 && exec '" + QMCNV + "' BIG OUT 2>.err", &status);
   EXPECT_EQ(status, 255);
   EXPECT_EQ(read(".err"), banner + "File write error: OUT.BAS (File too large)\n");
   ::unlink(dir.file(".err").c_str());

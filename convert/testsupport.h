@@ -130,6 +130,9 @@ class TempDir {
   std::string path_;
 };
 
+// The qmcnv binary the tests run.
+inline const std::string QMCNV = std::string(QM_BINARY_DIR) + "/qmcnv";
+
 struct Outcome {
   int status;  // exit status, or 128 + signal
   std::string out, err;
@@ -160,7 +163,7 @@ inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string&
     ::dup2(err, 2);
     ::dup2(in, 0);
     std::vector<char*> argv;
-    static std::string program = std::string(QM_BINARY_DIR) + "/qmcnv";
+    std::string program = QMCNV;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
