@@ -49,6 +49,17 @@ constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
   return t;
 }();
 
+// Where the eight-byte words of nothing but ASCII from i end: most of a text is ASCII.
+std::size_t pastasciiwords(std::string_view text, std::size_t i) {
+  while (i + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+    i += 8;
+  }
+  return i;
+}
+
 struct Readings {
   Plausibility johab;
   Plausibility cp949;
@@ -125,13 +136,9 @@ Utf8Evidence readutf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
-    if (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
+    if (const std::size_t after = pastasciiwords(text, i); after != i) {
+      i = after;
+      continue;
     }
     const std::size_t n = UTF8_LENGTH[p[i]];
     if (n == 0) {
@@ -164,13 +171,9 @@ Utf8Evidence readutf8(std::string_view text) {
 
 bool utf8hangulahead(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    if (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080u) == 0) {
-        i += 8;
-        continue;
-      }
+    if (const std::size_t after = pastasciiwords(text, i); after != i) {
+      i = after;
+      continue;
     }
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
@@ -195,13 +198,7 @@ Detection detectcode(std::string_view text) {
   if (startswithbom(text) || (utf8hangulahead(text) && johab::isvalidutf8(text)))
     return {CODE_UTF8, false, 0};
   // The ASCII before the first byte of 80h or above reads the same in every code.
-  std::size_t ascii = 0;
-  while (ascii + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + ascii, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) break;
-    ascii += 8;
-  }
+  const std::size_t ascii = pastasciiwords(text, 0);
   if (ascii == text.size()) return {CODE_JOHAB, false, 0};
   const Readings r = readpairs(text.substr(ascii));
   if (r.johab.decodes != r.cp949.decodes)
