@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "i18n/format.h"
 #include "i18n/i18n.h"
 #include "johab/transcode.h"
 #include "pc/printable.h"
@@ -25,12 +26,8 @@ struct Given {
 
 // `expected` is a text marked for translation.
 bool bad(std::string* error, const Given& g, const char* expected) {
-  const std::string value = printable(g.value);
-  const char* format = _("%s=%s is not understood; use %s");
-  const int n = std::snprintf(nullptr, 0, format, g.name.c_str(), value.c_str(), _(expected));
-  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, g.name.c_str(), value.c_str(), _(expected));
-  *error = std::move(text);
+  *error = i18n::format(_("%s=%s is not understood; use %s"), g.name.c_str(),
+                        printable(g.value).c_str(), _(expected));
   return false;
 }
 
