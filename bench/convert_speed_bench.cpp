@@ -135,17 +135,20 @@ BENCHMARK(BM_KoreanToEnglishCp949);
 
 // The code detection alone, on the Johab and the CP949 source (a UTF-8 one is found by its
 // first Hangul and proved by its conversion).
-void BM_DetectJohab(benchmark::State& state) {
-  static const std::string text = koreansource();
+void rundetect(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(detectcode(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_DetectJohab(benchmark::State& state) {
+  static const std::string text = koreansource();
+  rundetect(state, text);
 }
 BENCHMARK(BM_DetectJohab);
 
 void BM_DetectCp949(benchmark::State& state) {
   static const std::string text = cp949source();
-  for (auto _ : state) benchmark::DoNotOptimize(detectcode(text));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  rundetect(state, text);
 }
 BENCHMARK(BM_DetectCp949);
 
@@ -204,7 +207,7 @@ void runprocess(benchmark::State& state, const std::vector<std::string>& args) {
 }
 
 void BM_ProcessQmcnv(benchmark::State& state) {
-  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", sourcefile()});
+  runprocess(state, {testsupport::QMCNV, sourcefile()});
 }
 BENCHMARK(BM_ProcessQmcnv)->UseRealTime()->MinTime(2.0);
 
@@ -214,7 +217,7 @@ void BM_ProcessCat(benchmark::State& state) {
 BENCHMARK(BM_ProcessCat)->UseRealTime()->MinTime(2.0);
 
 void BM_ProcessQmcnvUtf8(benchmark::State& state) {
-  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", utf8file()});
+  runprocess(state, {testsupport::QMCNV, utf8file()});
 }
 BENCHMARK(BM_ProcessQmcnvUtf8)->UseRealTime()->MinTime(2.0);
 
@@ -224,7 +227,7 @@ void BM_ProcessCatUtf8(benchmark::State& state) {
 BENCHMARK(BM_ProcessCatUtf8)->UseRealTime()->MinTime(2.0);
 
 void BM_ProcessQmcnvCp949(benchmark::State& state) {
-  runprocess(state, {std::string(QM_BINARY_DIR) + "/qmcnv", cp949file()});
+  runprocess(state, {testsupport::QMCNV, cp949file()});
 }
 BENCHMARK(BM_ProcessQmcnvCp949)->UseRealTime()->MinTime(2.0);
 
