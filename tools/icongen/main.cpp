@@ -1,18 +1,17 @@
-// icongen OUTDIR: writes qmcfg's icon at the sizes of the hicolor theme as
-// OUTDIR/hicolor/NxN/apps/qmcfg.png, drawn from the program's own Korean font.
+// icongen OUTDIR SIZE...: writes qmcfg's icon at each size (of the hicolor theme; the build
+// names them) as OUTDIR/hicolor/NxN/apps/qmcfg.png, drawn from the program's own Korean font.
 #include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tools/icongen/icon.h"
 
 namespace {
-
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool makedirs(const std::string& path) {
   for (size_t at = 1; at <= path.size(); ++at) {
@@ -37,15 +36,21 @@ bool writepng(const std::string& path, const Icon& icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: icongen OUTDIR\n", stderr);
+  if (argc < 3) {
+    std::fputs("usage: icongen OUTDIR SIZE...\n", stderr);
     return 2;
   }
-  for (const int size : kSizes) {
+  for (int i = 2; i < argc; ++i) {
+    char* end = nullptr;
+    const long size = std::strtol(argv[i], &end, 10);
+    if (end == argv[i] || *end != '\0' || size < 16 || size > 512) {
+      std::fprintf(stderr, "icongen: a size is 16 to 512 pixels, not %s\n", argv[i]);
+      return 2;
+    }
     const std::string dir = std::string(argv[1]) + "/hicolor/" + std::to_string(size) + "x" +
                             std::to_string(size) + "/apps";
     const std::string file = dir + "/qmcfg.png";
-    if (!makedirs(dir) || !writepng(file, drawicon(size))) {
+    if (!makedirs(dir) || !writepng(file, drawicon(static_cast<int>(size)))) {
       std::fprintf(stderr, "icongen: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
       return 1;
     }
