@@ -36,6 +36,13 @@ struct Held {
   bool passed = false;    // SDL saw it pass the input method
 };
 
+// The keys that type `utf8`, as actions.
+void typetext(std::string_view utf8, std::vector<ImeAction>* out) {
+  std::vector<PcKey> keys;
+  committedkeys(utf8, &keys);
+  for (const PcKey& k : keys) out->push_back({ImeAction::typed, k, {}});
+}
+
 }  // namespace
 
 std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) {
@@ -62,9 +69,7 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
           held.back().passed = true;
           break;
         }
-        std::vector<PcKey> keys;
-        committedkeys(e.utf8, &keys);
-        for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
+        typetext(e.utf8, &out);
         candidates_ = false;
         break;
       }
@@ -108,9 +113,7 @@ std::vector<ImeAction> TextInputOrder::order(const std::vector<ImeEvent>& look) 
     if (h.rule == Held::never) continue;
     if (h.rule == Held::ifhanded) {
       if (!h.passed && composing_) continue;
-      std::vector<PcKey> keys;
-      committedkeys(h.text, &keys);
-      for (const PcKey& k : keys) out.push_back({ImeAction::typed, k, {}});
+      typetext(h.text, &out);
     } else if (h.rule == Held::always || h.passed || (h.rule == Held::backspace && !composing_)) {
       out.push_back({ImeAction::typed, h.key, {}});
     }
