@@ -181,22 +181,21 @@ bool isconfigfile(const std::string& file) {
     std::fprintf(stderr, _("qmcfg: \"%s\" is not a regular file\n"), shown.c_str());
     return false;
   }
-  const int fd = open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    std::fprintf(stderr, _("qmcfg: cannot read \"%s\": %s\n"), shown.c_str(), std::strerror(errno));
-    return false;
-  }
   char header[configheaderbytes];
   ssize_t got = 0;
   int readerror = 0;
-  while (got < configheaderbytes) {
-    const ssize_t n = read(fd, header + got, sizeof header - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readerror = errno;
-    if (n <= 0) break;
-    got += n;
+  if (const int fd = open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); fd < 0) {
+    readerror = errno;
+  } else {
+    while (got < configheaderbytes) {
+      const ssize_t n = read(fd, header + got, sizeof header - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readerror = errno;
+      if (n <= 0) break;
+      got += n;
+    }
+    close(fd);
   }
-  close(fd);
   if (readerror) {
     std::fprintf(stderr, _("qmcfg: cannot read \"%s\": %s\n"), shown.c_str(),
                  std::strerror(readerror));
