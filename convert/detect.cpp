@@ -22,7 +22,7 @@ enum PairBits : std::uint8_t {
 };
 
 // Built from the characters rather than from the codes, which keeps it cheap enough for the
-// compiler; johab::isjohabpair and johab::iscp949pair say the same of each pair.
+// compiler; johab::iscp949pair says the same of each CP949 pair.
 constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
   std::array<std::uint8_t, 0x8000> t{};
   auto at = [&t](unsigned code) -> std::uint8_t& { return t[code - 0x8000]; };

@@ -5,11 +5,11 @@
 // 1. A UTF-8 byte-order mark, or a text that is valid UTF-8 throughout and holds Hangul
 //    (a syllable or jamo) in UTF-8: UTF-8.
 // 2. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
-//    and once as CP949. A reading in which every pair stands for a character decodes
-//    (johab::isjohabpair, johab::iscp949pair). When only one reading decodes, it is the
-//    code; when both do, CP949 is taken only when its share of common syllables among the
-//    pairs is greater than Johab's, else Johab. The common syllables are the 2,350 of
-//    KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;
+//    and once as CP949. A reading in which every pair stands for a character (a syllable,
+//    a jamo, or a pair in the rows of symbols and hanja) decodes. When only one reading
+//    decodes, it is the code; when both do, CP949 is taken only when its share of common
+//    syllables among the pairs is greater than Johab's, else Johab. The common syllables are the
+//    2,350 of KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;
 //    johab/commonsyllables.h, made by johab/commonsyllables.py), where real Korean text
 //    lives, while a misread lands there about one time in five.
 // 3. When neither reading decodes: a text that holds Hangul in valid UTF-8 and whose valid

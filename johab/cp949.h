@@ -120,15 +120,6 @@ bool fromcp949(std::string_view cp949, std::string& out, Failure* failure = null
 // incompletejohab) or, for the few symbols CP949 lacks, nocp949form.
 bool tocp949(std::string_view johabtext, std::string& out, Failure* failure = nullptr);
 
-// The modern syllable or compatibility jamo a Johab code stands for, or 0.
-constexpr char32_t johabcharacter(uint16_t code) {
-  if (const char32_t c = syllableof(code)) return c;
-  for (char32_t c = firstjamo; c <= lastjamo; ++c) {
-    if (codeof(c) == code) return c;
-  }
-  return 0;
-}
-
 // Whether a byte pair lies where CP949 (rows A1..AC and CA..FD, trail bytes A1..FE) or
 // Johab (D9..DE and E0..F9, trail bytes 31..7E and 91..FE) keep their symbols and hanja.
 constexpr bool iscp949symbolpair(unsigned lead, unsigned trail) {
@@ -141,17 +132,11 @@ constexpr bool isjohabsymbolpair(unsigned lead, unsigned trail) {
   return symboltrail && ((lead >= 0xd9 && lead <= 0xde) || (lead >= 0xe0 && lead <= 0xf9));
 }
 
-// Whether a CP949 byte pair has a character, a Johab one likewise, as their structure
-// says (syllables and jamo exactly, symbols and hanja by their rows); for telling the
-// two apart without iconv.
+// Whether a CP949 byte pair has a character, as its structure says (syllables and jamo
+// exactly, symbols and hanja by their rows); for telling it from Johab without iconv.
 constexpr bool iscp949pair(unsigned char lead, unsigned char trail) {
   return cp949character(static_cast<uint16_t>(lead << 8 | trail)) != 0 ||
          iscp949symbolpair(lead, trail);
-}
-
-constexpr bool isjohabpair(unsigned char lead, unsigned char trail) {
-  return johabcharacter(static_cast<uint16_t>(lead << 8 | trail)) != 0 ||
-         isjohabsymbolpair(lead, trail);
 }
 
 }  // namespace johab
