@@ -44,10 +44,6 @@ char32_t characterthrough(const char* from, std::string_view pair) {
   return c == badutf8 ? 0 : c;
 }
 
-}  // namespace
-
-namespace {
-
 // Both directions keep every character's length: ASCII is copied, a pair that arithmetic
 // maps (`arithmetic` gives 0 for any other) is written at once, and the rest goes through
 // iconv from `from` to `to`. `refusal` names why a pair iconv refuses has no form.
