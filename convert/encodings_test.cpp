@@ -70,18 +70,12 @@ TEST(Detection, TakesEachTextForTheMostPlausibleCode) {
   EXPECT_EQ(d.broken, broken.find('\xff'));
 }
 
-// Python's codec writes a file in `codec`, or reads one back into UTF-8.
-std::string python(const std::string& direction, const std::string& codec, const std::string& in,
-                   const std::string& out) {
-  int status = -1;
-  const std::string script = direction == "encode"
-                                 ? "open(o,'wb').write(open(i,encoding='utf-8',newline='').read()"
-                                   ".encode(c))"
-                                 : "open(o,'wb').write(open(i,'rb').read().decode(c).encode())";
-  shell("python3 -c \"import sys; i, o, c = sys.argv[1:]; " + script + "\" '" + in + "' '" + out +
-            "' " + codec,
-        &status);
-  return status == 0 ? readfile(out) : std::string("(python3 failed)");
+// Python's codec writes a UTF-8 file in `codec`.
+void pythonencode(const std::string& codec, const std::string& in, const std::string& out) {
+  shell(
+      "python3 -c \"import sys; i, o, c = sys.argv[1:]; "
+      "open(o,'wb').write(open(i,encoding='utf-8',newline='').read().encode(c))\" '" +
+      in + "' '" + out + "' " + codec);
 }
 
 // Each code comes back in its own code and says the same as the UTF-8 original does.
@@ -98,13 +92,12 @@ TEST(Encodings, EachCodeConvertsLikeTheOthersAndStaysInItsCode) {
     const std::string expected = readfile(dir.file("utf-8.out"));
     for (const std::string codec : {"johab", "cp949"}) {
       SCOPED_TRACE(codec);
-      python("encode", codec, dir.file("utf-8.bas"), dir.file(codec + ".bas"));
+      pythonencode(codec, dir.file("utf-8.bas"), dir.file(codec + ".bas"));
       args = options;
       args.insert(args.end(), {codec + ".bas", codec + ".out"});
       const Outcome r = testsupport::runqmcnv(args, dir.path());
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(python("decode", codec, dir.file(codec + ".out"), dir.file(codec + ".back")),
-                expected);
+      EXPECT_EQ(testsupport::pythondecode(readfile(dir.file(codec + ".out")), codec), expected);
       EXPECT_EQ(r.err.substr(r.err.find("Number of")),
                 reference.err.substr(reference.err.find("Number of")));
     }
