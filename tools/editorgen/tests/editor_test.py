@@ -240,15 +240,22 @@ def detectiontexts(work, source):
     return paths
 
 
+def runvimkinds(runtime, call, work, timeout, syntax=True):
+    """Runs vim in batch mode on the editor support in RUNTIME with vimkinds.vim, calling CALL."""
+    highlight = ["-c", "filetype plugin on", "-c", "syntax on"] if syntax else []
+    return subprocess.run(
+        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8 noswapfile",
+         "--cmd", f"set runtimepath^={runtime}", *highlight, "-S", str(HERE / "vimkinds.vim"),
+         "-c", f"call {call}", "-c", "qall!"],
+        capture_output=True, timeout=timeout, env=dict(os.environ, HOME=str(work)))
+
+
 def checkdetection(args, runtime, work, paths, failures):
     """vim's reading rule gives qmcnv's verdict on every text."""
     listfile, outfile = work / "detect-list.txt", work / "detect-vim.txt"
     listfile.write_text("".join(f"{p}\n" for p in paths), encoding="utf-8")
-    subprocess.run(
-        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8 noswapfile",
-         "--cmd", f"set runtimepath^={runtime}", "-S", str(HERE / "vimkinds.vim"),
-         "-c", f"call g:QmbasicEncodings('{listfile}', '{outfile}')", "-c", "qall!"],
-        capture_output=True, timeout=300, env=dict(os.environ, HOME=str(work)))
+    runvimkinds(runtime, f"g:QmbasicEncodings('{listfile}', '{outfile}')", work, 300,
+                syntax=False)
     vim = outfile.read_text().split("\n") if outfile.exists() else []
     run = subprocess.run([EDITORGEN, "--detect"] + [str(p) for p in paths],
                          capture_output=True, text=True, check=True)
@@ -292,14 +299,7 @@ def runvim(args, texts, work, failures):
         copy = work / f"vim-copy-{i:03d}.bas" if p in writeback else ""
         entries.append(f"{p}\t{work}/vim-kinds-{i:03d}.txt\t{copy}")
     listfile.write_text("".join(e + "\n" for e in entries), encoding="utf-8")
-    run = subprocess.run(
-        ["vim", "-Nu", "NONE", "-i", "NONE", "-es",
-         "--cmd", "set encoding=utf-8 noswapfile",
-         "--cmd", f"set runtimepath^={runtime}",
-         "-c", "filetype plugin on", "-c", "syntax on",
-         "-S", str(HERE / "vimkinds.vim"),
-         "-c", f"call g:QmbasicKinds('{listfile}')", "-c", "qall!"],
-        capture_output=True, timeout=600, env=dict(os.environ, HOME=str(work)))
+    run = runvimkinds(runtime, f"g:QmbasicKinds('{listfile}')", work, 600)
     if run.returncode != 0:
         failures.append(f"vim ended with {run.returncode}: {run.stdout[-2000:]!r}")
         return {}
@@ -389,12 +389,7 @@ def checkinstall(args, work, failures):
     example = Path(args.source) / "examples/grades.bas"
     listfile = work / "vim-list.txt"
     listfile.write_text(f"{example}\t{work}/kinds.txt\t\n", encoding="utf-8")
-    subprocess.run(
-        ["vim", "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8 noswapfile",
-         "--cmd", f"set runtimepath^={root}/usr/share/vim/vimfiles",
-         "-c", "filetype plugin on", "-c", "syntax on", "-S", str(HERE / "vimkinds.vim"),
-         "-c", f"call g:QmbasicKinds('{listfile}')", "-c", "qall!"],
-        capture_output=True, timeout=120, env=dict(os.environ, HOME=str(work)))
+    runvimkinds(f"{root}/usr/share/vim/vimfiles", f"g:QmbasicKinds('{listfile}')", work, 120)
     kinds = work / "kinds.txt"
     header = readkinds(kinds, 3)[0] if kinds.exists() else []
     if header[:2] != ["qmbasic", "johab"]:
