@@ -1,6 +1,6 @@
-# What the Debian package ships besides the programs' own install rules (debian/ builds it
-# with dpkg-buildpackage from whatever `cmake --install` installs): the licences and the
-# example program; and the package test.
+# What `cmake --install` adds besides the programs' own install rules: the licences (a plain
+# install carries them; the Debian package drops them again, its debian/copyright holds them)
+# and the example program; and the package test.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/config/fonts/LICENSE-unifont.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/README.md ${CMAKE_SOURCE_DIR}/examples/grades.bas
