@@ -1,8 +1,6 @@
 #pragma once
-// What the text conversions share: glibc iconv for the characters that are no arithmetic
-// (symbols, hanja), the copy of ASCII runs, and where in a text a conversion stopped.
-#include <iconv.h>
-
+// What the text conversions share: the copy of ASCII runs, UTF-8 output, and where in a text
+// a conversion stopped.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,45 +11,23 @@
 
 namespace johab::detail {
 
-// Modern syllables, jamo and ASCII follow from arithmetic (checked against iconv for every
-// one of them); iconv is opened only for the rest: symbols, hanja and anything it refuses.
-class Fallback {
- public:
-  Fallback(const char* to, const char* from) : to_(to), from_(from) {}
-  ~Fallback() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+// A character of the Basic Multilingual Plane (all that the table of symbols and hanja holds)
+// as UTF-8 at o; the bytes written.
+inline std::size_t pututf8(char32_t c, char* o) {
+  if (c < 0x80) {
+    o[0] = static_cast<char>(c);
+    return 1;
   }
-  Fallback(const Fallback&) = delete;
-  Fallback& operator=(const Fallback&) = delete;
-
-  // Converts one whole character; false when iconv has no form for it. A character that
-  // becomes ASCII (iconv turns the won sign into 5Ch) would come back as something else:
-  // it has no form of its own.
-  bool convert(std::string_view character, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      cd_ = iconv_open(to_, from_);
-      if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-    }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* in = const_cast<char*>(character.data());
-    std::size_t inleft = character.size();
-    char* o = buffer;
-    std::size_t outleft = sizeof buffer;
-    if (iconv(cd_, &in, &inleft, &o, &outleft) == static_cast<std::size_t>(-1) || inleft != 0)
-      return false;
-    if (iconv(cd_, nullptr, nullptr, &o, &outleft) == static_cast<std::size_t>(-1)) return false;
-    const std::size_t n = static_cast<std::size_t>(o - buffer);
-    if (n == 0 || static_cast<unsigned char>(buffer[0]) < 0x80) return false;
-    out.append(buffer, n);
-    return true;
+  if (c < 0x800) {
+    o[0] = static_cast<char>(0xc0 | c >> 6);
+    o[1] = static_cast<char>(0x80 | (c & 0x3f));
+    return 2;
   }
-
- private:
-  const char* to_;
-  const char* from_;
-  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
-};
+  o[0] = static_cast<char>(0xe0 | c >> 12);
+  o[1] = static_cast<char>(0x80 | (c >> 6 & 0x3f));
+  o[2] = static_cast<char>(0x80 | (c & 0x3f));
+  return 3;
+}
 
 // Fills in the line and column of the character at f.offset, lines counted as a text editor
 // counts them (CR LF, a lone CR and a lone LF each end one); `width` gives the length of

@@ -1,14 +1,15 @@
-// CP949 <-> Johab for whole texts: syllables and jamo by arithmetic, the rest through iconv.
+// CP949 <-> Johab for whole texts: syllables and jamo by arithmetic, the rest through the
+// table of symbols and hanja.
 #include "johab/cp949.h"
 
 #include "johab/codecdetail.h"
+#include "johab/kstable.h"
 
 namespace johab {
 namespace {
 
 using detail::asciirun;
 using detail::fail;
-using detail::Fallback;
 using detail::locate;
 
 // The arithmetic of syllables and jamo as two lookups, one for each way, indexed by the
@@ -34,26 +35,22 @@ void put(char* o, uint16_t code) {
   o[1] = static_cast<char>(code & 0xff);
 }
 
-// The character a pair stands for in `from`, found through iconv to UTF-8; 0 when none.
-char32_t characterthrough(const char* from, std::string_view pair) {
-  Fallback toutf8("UTF-8", from);
-  std::string utf8;
-  if (!toutf8.convert(pair, utf8)) return 0;
-  std::size_t i = 0;
-  const char32_t c = decodeutf8(utf8, i);
-  return c == badutf8 ? 0 : c;
-}
+// One way through the table: the character a pair stands for in one code, and the code of a
+// character in the other (0 for none).
+struct Table {
+  char32_t (*character)(uint16_t code);
+  uint16_t (*code)(char32_t c);
+};
+constexpr Table FROMCP949{kstable::cp949symbol, kstable::johabcode};
+constexpr Table TOCP949{kstable::johabcharacter, kstable::cp949code};
 
 // Both directions keep every character's length: ASCII is copied, a pair that arithmetic
 // maps (`arithmetic` gives 0 for any other) is written at once, and the rest goes through
-// iconv from `from` to `to`. `refusal` names why a pair iconv refuses has no form.
+// the table. `refusal` names why a pair the table lacks has no form.
 template <typename Arithmetic, typename Refusal>
 bool pairwise(std::string_view text, char* out, std::size_t* length, Failure* failure,
-              const char* to, const char* from, FailureKind incomplete, Arithmetic arithmetic,
-              Refusal refusal) {
+              Table table, FailureKind incomplete, Arithmetic arithmetic, Refusal refusal) {
   char* o = out;
-  Fallback fallback(to, from);
-  std::string other;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
@@ -74,14 +71,13 @@ bool pairwise(std::string_view text, char* out, std::size_t* length, Failure* fa
     char32_t c = 0;
     if (i + 1 < n) {
       code = static_cast<uint16_t>(p[i] << 8 | p[i + 1]);
-      other.clear();
-      if (fallback.convert(text.substr(i, 2), other) && other.size() == 2) {
-        std::memcpy(o, other.data(), 2);
+      c = table.character(code);
+      if (const uint16_t mapped = c != 0 ? table.code(c) : 0) {
+        put(o, mapped);
         o += 2;
         i += 2;
         continue;
       }
-      c = characterthrough(from, text.substr(i, 2));
       kind = refusal(c);
     }
     *length = static_cast<std::size_t>(o - out);
@@ -101,7 +97,7 @@ bool pairwise(std::string_view text, char* out, std::size_t* length, Failure* fa
 
 bool fromcp949(std::string_view text, char* out, std::size_t* length, Failure* failure) {
   return pairwise(
-      text, out, length, failure, "JOHAB", "CP949", FailureKind::incompletecp949,
+      text, out, length, failure, FROMCP949, FailureKind::incompletecp949,
       [](uint16_t code) -> uint16_t {
         return code >= 0x8000 ? ARITHMETIC.johabofcp949[code - 0x8000] : 0;
       },
@@ -119,7 +115,7 @@ bool tocp949(std::string_view text, std::string& out, Failure* failure) {
   return detail::intostring(
       text, out, failure, [](std::string_view t, char* o, std::size_t* n, Failure* f) {
         return pairwise(
-            t, o, n, f, "CP949", "JOHAB", FailureKind::incompletejohab,
+            t, o, n, f, TOCP949, FailureKind::incompletejohab,
             [](uint16_t code) -> uint16_t {
               return code >= 0x8000 ? ARITHMETIC.cp949ofjohab[code - 0x8000] : 0;
             },

@@ -8,7 +8,8 @@
 //   trail bytes 41..5A, 61..7A and 81..FE (178 to a row), lead bytes A1..C6 only 41..5A,
 //   61..7A and 81..A0 (84 to a row);
 // - the jamo U+3131..U+3163 stand at A4A1..A4D3.
-// Symbols and hanja go through glibc iconv. ASCII stays ASCII both ways.
+// Symbols and hanja come from a table generated from glibc iconv (johab/kstable.h). ASCII
+// stays ASCII both ways.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -8,13 +8,13 @@
 #include "i18n/mark.h"
 #include "johab/codecdetail.h"
 #include "johab/fields.h"
+#include "johab/kstable.h"
 
 namespace johab {
 namespace {
 
 using detail::asciirun;
 using detail::fail;
-using detail::Fallback;
 using detail::locate;
 
 std::size_t utf8width(std::string_view s, std::size_t i) {
@@ -23,8 +23,8 @@ std::size_t utf8width(std::string_view s, std::size_t i) {
   return j - i;
 }
 
-// The output is written through a pointer into a string sized for the longest result
-// the common characters can give; a fallback character makes room for itself.
+// The output is written through a pointer into a string sized for the longest result the
+// rest of the text can give.
 struct Writer {
   std::string& out;
   std::size_t used = 0;
@@ -32,11 +32,6 @@ struct Writer {
   char* at() { return out.data() + used; }
   void room(std::size_t n) {
     if (out.size() - used < n) out.resize(used + n + out.size() / 2);
-  }
-  void append(std::string_view bytes) {
-    room(bytes.size());
-    std::memcpy(at(), bytes.data(), bytes.size());
-    used += bytes.size();
   }
   void finish() { out.resize(used); }
 };
@@ -63,8 +58,6 @@ uint16_t syllableat(std::string_view text, std::size_t i) {
 
 bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* failure) {
   char* o = out;
-  Fallback fallback("JOHAB", "UTF-8");
-  std::string other;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t ascii = asciirun(utf8, i, o);
     i += ascii;
@@ -88,15 +81,10 @@ bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* fa
       if (failure) locate(utf8, *failure, utf8width);
       return false;
     }
-    if (const uint16_t code = codeof(c)) {
-      o[0] = static_cast<char>(code >> 8);
-      o[1] = static_cast<char>(code & 0xff);
-      o += 2;
-      continue;
-    }
-    other.clear();
-    // A form longer than the character's UTF-8 would break the promise about the room.
-    if (!fallback.convert(utf8.substr(start, i - start), other) || other.size() > i - start) {
+    // Jamo by arithmetic, symbols and hanja from the table: a code is never longer than the
+    // character's UTF-8.
+    const uint16_t code = codeof(c) ? codeof(c) : kstable::johabcode(c);
+    if (code == 0) {
       *length = static_cast<std::size_t>(o - out);
       fail(failure, FailureKind::nojohabform, start);
       if (failure) {
@@ -105,8 +93,9 @@ bool fromutf8(std::string_view utf8, char* out, std::size_t* length, Failure* fa
       }
       return false;
     }
-    std::memcpy(o, other.data(), other.size());
-    o += other.size();
+    o[0] = static_cast<char>(code >> 8);
+    o[1] = static_cast<char>(code & 0xff);
+    o += 2;
   }
   *length = static_cast<std::size_t>(o - out);
   return true;
@@ -122,8 +111,6 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
   // A two-byte character becomes at most three bytes of UTF-8.
   out.resize(text.size() + text.size() / 2 + 16);
   Writer w{out};
-  Fallback fallback("UTF-8", "JOHAB");
-  std::string other;
   for (std::size_t i = 0; i < text.size();) {
     w.room((text.size() - i) / 2 * 3 + 3);  // what the rest can become
     const std::size_t ascii = asciirun(text, i, w.at());
@@ -153,18 +140,16 @@ bool toutf8(std::string_view text, std::string& out, Failure* failure) {
         i += 2;
       }
       w.used = static_cast<std::size_t>(o - out.data());
+    } else if (const char32_t symbol = kstable::johabcharacter(code)) {
+      w.used += detail::pututf8(symbol, w.at());
     } else {
-      other.clear();
-      if (!fallback.convert(text.substr(i, 2), other)) {
-        w.finish();
-        fail(failure, FailureKind::invalidjohab, i);
-        if (failure) {
-          failure->code = code;
-          locate(text, *failure, charwidth);
-        }
-        return false;
+      w.finish();
+      fail(failure, FailureKind::invalidjohab, i);
+      if (failure) {
+        failure->code = code;
+        locate(text, *failure, charwidth);
       }
-      w.append(other);
+      return false;
     }
     i += 2;
   }

@@ -1,0 +1,132 @@
+// Writes the table of the characters that are no arithmetic in Johab and CP949 (the symbols
+// and hanja of KS X 1001, and whatever else the code holds besides the modern syllables) as
+// glibc's iconv gives them, so that the codec needs no iconv when it runs: a C++ source with
+// four sorted lists, each code's character and each character's code, for both codes. All of
+// them lie in the Basic Multilingual Plane (the table is made of 16-bit pairs); a character
+// beyond it stops the generation.
+//
+// Usage: kstable OUTPUT.cpp
+#include <iconv.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+  uint32_t key;
+  uint32_t value;
+};
+
+constexpr char32_t firstsyllable = 0xac00, lastsyllable = 0xd7a3;
+
+bool issyllable(char32_t c) {
+  return c >= firstsyllable && c <= lastsyllable;
+}
+
+// Runs one whole conversion of `in`; false when iconv refuses any of it.
+bool convert(iconv_t cd, const std::string& in, std::string& out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char buffer[32];
+  char* ip = const_cast<char*>(in.data());
+  std::size_t il = in.size();
+  char* op = buffer;
+  std::size_t ol = sizeof buffer;
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return false;
+  if (iconv(cd, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1)) return false;
+  out.assign(buffer, static_cast<std::size_t>(op - buffer));
+  return true;
+}
+
+std::string utf32(char32_t c) {
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(k)] = static_cast<char>(c >> (8 * k));
+  return s;
+}
+
+// Every pair with a lead byte from 80h that iconv reads as one non-ASCII character other than
+// a modern syllable (those are arithmetic). False when a pair gives more than one character.
+bool decodings(const char* code, std::vector<Entry>& entries) {
+  iconv_t cd = iconv_open("UTF-32LE", code);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool ok = true;
+  std::string out;
+  for (uint32_t pair = 0x8000; pair <= 0xffff; ++pair) {
+    const std::string in{static_cast<char>(pair >> 8), static_cast<char>(pair & 0xff)};
+    if (!convert(cd, in, out) || out.empty()) continue;
+    if (out.size() != 4) {
+      std::fprintf(stderr, "kstable: %s %04X gives more than one character\n", code, pair);
+      ok = false;
+      continue;
+    }
+    const char32_t c = static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+                       static_cast<unsigned char>(out[2]) << 16 |
+                       static_cast<char32_t>(static_cast<unsigned char>(out[3])) << 24;
+    if (c >= 0x80 && !issyllable(c)) entries.push_back({pair, c});
+    if (c > 0xffff) ok = false;
+  }
+  iconv_close(cd);
+  if (!ok) std::fprintf(stderr, "kstable: %s holds a character beyond U+FFFF\n", code);
+  return ok;
+}
+
+// Every character other than ASCII and the modern syllables that iconv writes as one pair
+// with a lead byte from 80h.
+bool encodings(const char* code, std::vector<Entry>& entries) {
+  iconv_t cd = iconv_open(code, "UTF-32LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool ok = true;
+  std::string out;
+  for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+    if (issyllable(c) || (c >= 0xd800 && c <= 0xdfff)) continue;
+    if (!convert(cd, utf32(c), out) || out.size() != 2) continue;
+    const auto lead = static_cast<unsigned char>(out[0]), trail = static_cast<unsigned char>(out[1]);
+    if (lead >= 0x80) entries.push_back({c, static_cast<uint32_t>(lead << 8 | trail)});
+    if (lead >= 0x80 && c > 0xffff) ok = false;
+  }
+  iconv_close(cd);
+  if (!ok) std::fprintf(stderr, "kstable: %s holds a character beyond U+FFFF\n", code);
+  return ok;
+}
+
+void writelist(FILE* f, const char* name, const std::vector<Entry>& entries) {
+  std::fprintf(f, "const KsEntry %s[] = {\n", name);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    std::fprintf(f, "%s{0x%X, 0x%X},", i % 6 == 0 ? (i ? "\n  " : "  ") : " ", entries[i].key,
+                 entries[i].value);
+  std::fprintf(f, "\n};\nconst std::size_t %scount = %zu;\n\n", name, entries.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kstable OUTPUT.cpp\n");
+    return 2;
+  }
+  std::vector<Entry> lists[4];
+  const char* names[4] = {"johabdecodings", "johabencodings", "cp949decodings", "cp949encodings"};
+  if (!decodings("JOHAB", lists[0]) || !encodings("JOHAB", lists[1]) ||
+      !decodings("CP949", lists[2]) || !encodings("CP949", lists[3])) {
+    std::fprintf(stderr, "kstable: glibc iconv with JOHAB and CP949 is needed, within U+FFFF\n");
+    return 1;
+  }
+  const std::string path = argv[1], temporary = path + ".part";
+  FILE* f = std::fopen(temporary.c_str(), "w");
+  if (!f) {
+    std::perror(temporary.c_str());
+    return 1;
+  }
+  std::fprintf(f,
+               "// Generated by tools/kstable from glibc's iconv (JOHAB, CP949); do not edit.\n"
+               "#include \"johab/kstable.h\"\n\nnamespace johab::kstable {\n\n");
+  for (int k = 0; k < 4; ++k) writelist(f, names[k], lists[k]);
+  std::fprintf(f, "}  // namespace johab::kstable\n");
+  if (std::fclose(f) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::perror(path.c_str());
+    return 1;
+  }
+  return 0;
+}
