@@ -12,6 +12,7 @@ packages=(
   debhelper lintian locales gettext bash-completion groff man-db
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
   vim libxml2-utils gir1.2-gtksource-4 gir1.2-gtksource-5 python3-gi nodejs
+  emscripten chromium
 )
 missing=()
 for p in "${packages[@]}"; do
