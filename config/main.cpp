@@ -20,13 +20,13 @@
 #include "config/configfile.h"
 #include "config/program.h"
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "johab/transcode.h"
 #include "pc/bios/video.h"
 #include "pc/dos/path.h"
 #include "pc/frontend/frontend.h"
 #include "pc/frontend/settings.h"
 #include "pc/machine.h"
-#include "pc/printable.h"
 
 namespace {
 

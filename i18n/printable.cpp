@@ -1,5 +1,5 @@
 // Escapes the control characters of outside text before a message repeats it.
-#include "pc/printable.h"
+#include "i18n/printable.h"
 
 #include <cstddef>
 

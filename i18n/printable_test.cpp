@@ -1,5 +1,5 @@
 // Control characters escaped, in every form they arrive in, and nothing else.
-#include "pc/printable.h"
+#include "i18n/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 
 #include "i18n/format.h"
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/timer.h"
 #include "pc/cpu.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/path.h"
-#include "pc/printable.h"
 
 namespace {
 

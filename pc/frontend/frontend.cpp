@@ -12,12 +12,12 @@
 
 #include "i18n/format.h"
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "pc/dos/exit.h"
 #include "pc/frontend/headless.h"
 #include "pc/frontend/keyscript.h"
 #include "pc/frontend/screen.h"
 #include "pc/frontend/window.h"
-#include "pc/printable.h"
 
 namespace {
 

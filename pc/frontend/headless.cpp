@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/exit.h"
-#include "pc/printable.h"
 
 bool writesnapshot(const std::string& path, const ScreenPicture& picture) {
   std::string why;

@@ -7,7 +7,7 @@
 
 #include "i18n/format.h"
 #include "i18n/i18n.h"
-#include "pc/printable.h"
+#include "i18n/printable.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "i18n/format.h"
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "johab/transcode.h"
-#include "pc/printable.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "pc/dos/exit.h"
-#include "pc/printable.h"
 
 namespace {
 
