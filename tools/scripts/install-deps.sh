@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
   vim libxml2-utils gir1.2-gtksource-4 gir1.2-gtksource-5 python3-gi nodejs
   emscripten chromium
+  python3-pcbasic tmux
 )
 missing=()
 for p in "${packages[@]}"; do
