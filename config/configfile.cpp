@@ -198,7 +198,13 @@ void setdefaultcolors() {
   refreshlabels();
 }
 
-void readconfig() {
+namespace {
+
+// The settings as read at start-up, to tell whether leaving without saving loses anything.
+ConfigData startingconfig;
+bool startingknown = false;
+
+void loadconfig() {
   const int handle = dos_open(configfilename, kOpenRead);
   if (handle < 0) {
     setdefaultcolors();
@@ -224,6 +230,24 @@ void readconfig() {
   configdata.helpdir[helpdirbytes - 1] = '\0';
   dropcontrolbytes(configdata.helpdir);
   dos_close(handle);
+}
+
+}  // namespace
+
+void readconfig() {
+  loadconfig();
+  startingconfig = configdata;
+  startingknown = true;
+}
+
+bool configchanged() {
+  if (!startingknown) return false;
+  // Compared as a save would write them: an empty help directory and the current directory
+  // it becomes are the same setting, and so are a path with and without its backslash.
+  ConfigData now = configdata, then = startingconfig;
+  completehelpdir(now.helpdir);
+  completehelpdir(then.helpdir);
+  return std::memcmp(&now, &then, sizeof now) != 0;
 }
 
 bool writeconfig() {

@@ -59,7 +59,11 @@ extern const char configheader[configheaderbytes];
 extern const char* const configfilename;
 
 // Fills configdata from qm.cfg; a missing or foreign file gives the defaults of the adapter.
+// What it read is kept for configchanged.
 void readconfig();
+// The settings in memory differ from what readconfig read, as a save would write them (false
+// before readconfig has run).
+bool configchanged();
 // Sets all 36 colour bytes to the defaults of the adapter (EGA/VGA or Hercules column), then
 // rewrites the colour labels. The help directory is left alone.
 void setdefaultcolors();

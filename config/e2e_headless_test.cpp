@@ -488,7 +488,7 @@ TEST_F(HeadlessRun, TheEditorOverwritesWithoutLengtheningAndTakesNoControlBytes)
       {"\"abc\" Ins Home Right Right \"x\" Home Del Enter", "bx\\"},
       {"\"abc\" Ins End Left \"x\" Backspace Enter", "ab\\"},
       {"\"a\" Tab Ctrl-J Ctrl-A \"b\" Enter", "ab\\"},
-      // The lead byte that Backspace leaves of 가 is dropped, so the backslash stands alone.
+      // Backspace takes 가 whole, so the backslash stands alone.
       {"\"C:\\DIR가\" Backspace Enter", "C:\\DIR\\"},
   };
   for (const Case& c : cases) {
@@ -496,6 +496,35 @@ TEST_F(HeadlessRun, TheEditorOverwritesWithoutLengtheningAndTakesNoControlBytes)
     const Outcome o = run(std::string("\"H\" ") + c.keys + " \"S\"\n");
     ASSERT_EQ(o.status, 0) << o.stderrtext;
     EXPECT_EQ(readfile(path("qm.cfg")), configfile(c.saved, vgadefaults())) << c.keys;
+  }
+}
+
+// A Korean character is one in the field: the cursor, Left, Right, Backspace, Delete and overwrite
+// never stop inside it, so what is saved is valid Johab holding exactly the characters typed.
+TEST_F(HeadlessRun, TheHelpFieldEditsAKoreanCharacterAsOne) {
+  struct Case {
+    const char* keys;  // after "H"
+    const char* saved;
+  } cases[] = {
+      // The field offers the current directory, C:\QM.
+      {"End \"도\" Left \"4\" Enter", "C:\\QM4도\\"},
+      {"End \"도\" Left \"가\" Enter", "C:\\QM가도\\"},
+      {"\"가나다\" Left Left Backspace Enter", "나다\\"},
+      {"\"가나다\" Home Right Del Enter", "가다\\"},
+      {"\"가나다\" Home Ins \"x\" Right \"y\" Enter", "x나y\\"},
+      {"\"abc\" Home Ins \"한\" Enter", "한c\\"},
+      {"\"a한b\" Home Ins \"글\" Enter", "글b\\"},
+      {"\"가\\\" Left Left \"D:\" Enter", "D:가\\"},
+      // Insert mode grows the text to 39 bytes: a last character that would not fit is dropped.
+      {"\"도움말도움말도움말도움말도움말도움말ab\" \"c\" \"말\" Enter",
+       "도움말도움말도움말도움말도움말도움말abc\\"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path("qm.cfg"));
+    const Outcome o = run(std::string("\"H\" ") + c.keys + " \"S\"\n");
+    ASSERT_EQ(o.status, 0) << o.stderrtext;
+    const std::string saved = readfile(path("qm.cfg"));
+    EXPECT_EQ(saved, configfile(johabkeepingascii(c.saved), vgadefaults())) << c.keys;
   }
 }
 

@@ -1,5 +1,5 @@
-// The ways out of the program: save and exit, cancel with its question, the window closed, and
-// memory that runs out.
+// The ways out of the program: save and exit, cancel with its question, the window closed (which
+// asks the same question when there are unsaved changes), and memory that runs out.
 #include "pc/dos/exit.h"
 
 #include <cstdio>
@@ -10,13 +10,20 @@
 #include "config/popup.h"
 #include "config/program.h"
 #include "hangul/display.h"
+#include "hangul/drawstate.h"
+#include "hangul/style.h"
+#include "hangul/text.h"
 #include "i18n/i18n.h"
 #include "johab/literal.h"
+#include "pc/bios/hangulkbd.h"
 
 namespace {
 
 constexpr const char* quitquestion = "정말 끝낼 겁니까 (Y/N)"_johab;
 constexpr const char* savefailed = "qm.cfg 화일을 쓸 수 없습니다.  아무 키나 누르십시오"_johab;
+
+// The quit question is on the screen (asked by the cancel item or by closing the window).
+bool asking = false;
 
 // The save failed and the old qm.cfg is as it was: say so, wait for a key, and
 // go back to the menu with every setting still in memory, so that the user can
@@ -27,6 +34,45 @@ void reportsavefailure() {
   closewindow(w);
   flushkeys();
 }
+
+// Asks "정말 끝낼 겁니까 (Y/N)"; true for Y, false for N or Esc. The window is closed again.
+bool confirmquit() {
+  const auto length = static_cast<int8_t>(std::strlen(quitquestion));
+  PopupWindow* w = openwindow(20, 12, static_cast<int8_t>(length + 21), 14, dialogcolor);
+  windowtext(w, 1, 1, quitquestion, dialogtextcolor, dialogcolor);
+  asking = true;
+  for (;;) {
+    const int16_t key = getkey(0);
+    const bool yes = key == 'Y' || key == 'y';
+    if (yes || key == 'N' || key == 'n' || key == kKeyEsc) {
+      asking = false;
+      closewindow(w);
+      return yes;
+    }
+  }
+}
+
+// What the screen under the question was drawing with: the window can be closed while any
+// screen waits, the line editor's field among them, and that screen goes on afterwards.
+struct Interrupted {
+  int16_t foreground = hangetcolor(), background = hangetbkcolor();
+  int16_t cursor = hangetcursorcolor(), mode = hangetwritemode();
+  HanTextPos position = hantextpos;
+  HANSTYLE english = engstyle, korean = hanstyle;
+  bool textinput = hankbd_textinputon();
+  TextInputPlace place = hankbd_textinputplace();
+
+  void restore() const {
+    hansetcolor(foreground);
+    hansetbkcolor(background);
+    hansetcursorcolor(cursor);
+    hansetwritemode(mode);
+    hantextpos = position;
+    engstyle = english;
+    hanstyle = korean;
+    if (textinput) hankbd_textinput(place);
+  }
+};
 
 }  // namespace
 
@@ -41,7 +87,15 @@ void leaveprogram() {
 }
 
 void closeprogram() {
-  leaveprogram();
+  // Nothing to lose, or closed again while the question waits for its answer.
+  if (asking || !configchanged()) leaveprogram();
+  const Interrupted screen;
+  // The question takes keys, not text: an input method in Hangul mode would keep Y for itself.
+  hankbd_endtextinput();
+  // Keys typed for the screen before the close must not answer the question.
+  flushkeys();
+  if (confirmquit()) leaveprogram();
+  screen.restore();
 }
 
 void outofmemory() {
@@ -52,20 +106,7 @@ void outofmemory() {
 }
 
 void quitprogram() {
-  const auto length = static_cast<int8_t>(std::strlen(quitquestion));
-  PopupWindow* w = openwindow(20, 12, static_cast<int8_t>(length + 21), 14, dialogcolor);
-  windowtext(w, 1, 1, quitquestion, dialogtextcolor, dialogcolor);
-  for (;;) {
-    const int16_t key = getkey(0);
-    if (key == 'Y' || key == 'y') {
-      closewindow(w);
-      leaveprogram();
-    }
-    if (key == 'N' || key == 'n' || key == kKeyEsc) {
-      closewindow(w);
-      return;
-    }
-  }
+  if (confirmquit()) leaveprogram();
 }
 
 void saveandexit() {

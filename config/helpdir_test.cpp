@@ -5,8 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "config/testing/e2e_support.h"
 #include "config/testing/screentest.h"
 #include "johab/literal.h"
 
@@ -47,6 +51,60 @@ TEST_F(HelpDir, KoreanTypedAsTwoBytesIsStored) {
   type({kKeyEnter});
   edithelpdir();
   EXPECT_STREQ(configdata.helpdir, "C:\\도움말"_johab.c_str());
+}
+
+// A storm of random keys in the field, each edit saved: every save is valid Johab, and every Korean
+// character in it is one that was typed (none made of the halves of two). The seed is fixed, so
+// that the storm is the same on every run.
+TEST_F(HelpDir, EverySaveOfARandomKeyStormIsValidJohabOfTheCharactersTyped) {
+  // Syllables whose second byte is an ASCII letter (도 95h 61h) or above 80h, so that half of one
+  // beside a byte would make another character.
+  const std::vector<std::string> syllables = {"도"_johab.c_str(), "움"_johab.c_str(),
+                                              "말"_johab.c_str(), "가"_johab.c_str(),
+                                              "한"_johab.c_str(), "뷁"_johab.c_str()};
+  std::set<std::string> typedcharacters;
+  for (const std::string& j : syllables) {
+    std::string u;
+    ASSERT_TRUE(e2e::utf8of(j, &u));
+    typedcharacters.insert(u);
+  }
+  const std::vector<int16_t> editing = {kKeyLeft,      kKeyRight,  kKeyHome,   kKeyEnd,
+                                        kKeyBackspace, kKeyDelete, kKeyInsert, ctrly};
+  const std::string ascii = "abcXYZ019:\\. ";
+  std::mt19937 random(20270104);
+  int keys = 0, saves = 0;
+  while (keys < 4000) {
+    const int count = std::uniform_int_distribution<int>(1, 60)(random);
+    for (int i = 0; i < count; ++i, ++keys) {
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      if (kind < 3) {
+        type(syllables[random() % syllables.size()]);
+      } else if (kind < 6) {
+        type({static_cast<int16_t>(ascii[random() % ascii.size()])});
+      } else if (kind == 6 && random() % 4 == 0) {
+        // A first byte alone, as a key script can send it, then a key that types nothing.
+        type({static_cast<int16_t>(static_cast<int8_t>(syllables[random() % syllables.size()][0])),
+              editing[random() % editing.size()]});
+      } else {
+        type({editing[random() % editing.size()]});
+      }
+    }
+    type({random() % 8 ? kKeyEnter : kKeyEsc});
+    edithelpdir();
+    ASSERT_TRUE(writeconfig());
+    ++saves;
+    const std::string field = contents("qm.cfg").substr(configheaderbytes, helpdirbytes);
+    const std::string dir = field.substr(0, field.find('\0'));
+    std::string utf8;
+    ASSERT_TRUE(e2e::utf8of(dir, &utf8)) << "save " << saves << " is no valid Johab";
+    for (std::size_t i = 0; i < dir.size(); ++i) {
+      if (static_cast<uint8_t>(dir[i]) < 0x80) continue;
+      std::string u;
+      ASSERT_TRUE(e2e::utf8of(dir.substr(i, 2), &u));
+      EXPECT_TRUE(typedcharacters.count(u)) << "save " << saves << " holds " << u;
+      ++i;
+    }
+  }
 }
 
 TEST_F(HelpDir, TooLongCurrentDirectoryStartsTheFieldEmpty) {

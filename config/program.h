@@ -52,8 +52,11 @@ void quitprogram();
 void saveandexit();
 // The exit sequence: Ctrl-Break checking on, Ctrl-Break unhooked, text mode, status 0.
 [[noreturn]] void leaveprogram();
-// Closing the window: the cancel item answered yes; nothing is written.
-[[noreturn]] void closeprogram();
+// Closing the window, wherever the program waits: with settings changed since start-up it asks
+// the cancel item's question over the screen as it is (Y leaves without writing, N returns to
+// that screen as it was); with nothing changed, or while the question is already shown, it
+// leaves at once. Nothing is written.
+void closeprogram();
 // No memory for a saved screen region: Ctrl-Break unhooked, text mode, a message on the
 // console and status kOutOfMemoryStatus (not 0: the run did not succeed).
 [[noreturn]] void outofmemory();

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "config/testing/e2e_support.h"
 #include "config/testing/screentest.h"
 #include "hangul/display.h"
+#include "hangul/drawstate.h"
 #include "pc/bgi/driverimage.h"
+#include "pc/bios/hangulkbd.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/files.h"
 
@@ -169,14 +174,70 @@ TEST_F(ProgramTest, QuitAnsweredYesLeavesThroughTheExitSequenceWritingNothing) {
   }
 }
 
-TEST_F(ProgramTest, ClosingTheWindowCancelsWithoutWriting) {
-  hookbreak();
-  configdata.mainmenu[0] = 0x12;
-  EXPECT_EQ(endstatus(closeprogram), 0);
-  EXPECT_FALSE(ingraphics());
-  EXPECT_NE(getvector(0x1b), breakhandler);
-  EXPECT_FALSE(exists("qm.cfg"));
-  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+// Closing the window is the cancel item: with nothing changed since start-up it leaves at once;
+// with a change it asks the cancel item's question over the screen as it is. Y leaves, N and Esc
+// go back to that screen with its drawing state and text input as they were, and a second close
+// while the question waits leaves. Nothing is ever written.
+TEST_F(ProgramTest, ClosingTheWindowAsksTheCancelQuestionOnlyWhenSomethingChanged) {
+  struct Case {
+    const char* what;
+    bool change;
+    std::initializer_list<int16_t> keys;  // typed once the question is shown
+    bool closeagain;                      // closed again while the question is shown
+    int status;                           // -1: back to the screen
+  };
+  const Case cases[] = {
+      {"nothing changed", false, {}, false, 0},
+      {"changed, answered Y", true, {'x', 'y'}, false, 0},
+      {"changed, answered N", true, {'q', 'N'}, false, -1},
+      {"changed, Esc", true, {kKeyEsc}, false, -1},
+      {"changed, closed twice", true, {}, true, 0},
+  };
+  std::filesystem::create_directories(host("QM"));
+  ASSERT_EQ(dos_chdir("\\QM"), 0);
+  for (const Case& c : cases) {
+    start(VideoCard::vga, 18);
+    hookbreak();
+    readconfig();
+    // The current directory a save would write for the empty field is no change.
+    std::strcpy(configdata.helpdir, "C:\\QM\\");
+    if (c.change) configdata.window[1] = 0x35;
+    paintscreen();
+    const auto before = videomemory();
+    hansetcolor(9);
+    hansetbkcolor(5);
+    hansetwritemode(WRITE_OPAQUE);
+    hankbd_textinput({24, 32, 16, 16});
+    type({'r'});  // typed for the screen before the close: it must not answer
+    bool asked = false;
+    whilewaiting = [&] {
+      // The Y of "정말 끝낼 겁니까 (Y/N)", yellow on red.
+      if (asked || !cellshows(39, 13, 'Y', 14, 4)) return;
+      asked = true;
+      EXPECT_FALSE(hankbd_textinputon()) << c.what << ": the question takes keys";
+      if (c.closeagain) closeprogram();
+      type(c.keys);
+    };
+    EXPECT_EQ(endstatus(closeprogram), c.status) << c.what;
+    whilewaiting = nullptr;
+    EXPECT_EQ(asked, c.change) << c.what;
+    EXPECT_FALSE(exists("QM/qm.cfg")) << c.what;
+    EXPECT_EQ(temporaries("QM"), std::vector<std::string>{}) << c.what;
+    if (c.status == 0) {
+      EXPECT_FALSE(ingraphics()) << c.what;
+      EXPECT_NE(getvector(0x1b), breakhandler) << c.what;
+      continue;
+    }
+    EXPECT_EQ(videomemory(), before) << c.what;
+    EXPECT_EQ(hangetcolor(), 9) << c.what;
+    EXPECT_EQ(hangetbkcolor(), 5) << c.what;
+    EXPECT_EQ(hangetwritemode(), WRITE_OPAQUE) << c.what;
+    EXPECT_TRUE(hankbd_textinputon()) << c.what;
+    EXPECT_EQ(hankbd_textinputplace(), (TextInputPlace{24, 32, 16, 16})) << c.what;
+    hankbd_endtextinput();
+    unhookbreak();
+    EXPECT_EQ(configdata.window[1], 0x35) << c.what;
+  }
 }
 
 TEST_F(ProgramTest, AFailedSaveIsShownAndTheProgramStaysWithItsSettings) {

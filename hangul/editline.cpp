@@ -55,6 +55,34 @@ int16_t fieldcolumn(int i) {
   return static_cast<int16_t>(editcol + i);
 }
 
+// The bytes of the character at byte i: a Korean character is a byte of 80h or more and the byte
+// after it, anything else one byte; 0 at the end of the text. Characters are found from the
+// text's start, so that a second byte of 80h or more is never taken for a first one.
+int characterbytes(int i) {
+  const int length = textlength();
+  if (i >= length) return 0;
+  return static_cast<uint8_t>(editbuffer[i]) >= 0x80 && i + 1 < length ? 2 : 1;
+}
+
+// The start of the last character that begins at or before byte i.
+int characterstart(int i) {
+  int at = 0;
+  for (int n = characterbytes(at); n > 0 && at + n <= i; n = characterbytes(at)) at += n;
+  return at;
+}
+
+// The start of the character before the one at byte i (i a character's start, above 0).
+int previouscharacter(int i) {
+  return characterstart(i - 1);
+}
+
+// Takes n bytes out of the text at byte i.
+void removebytes(int i, int n) {
+  const int length = textlength();
+  std::memmove(editbuffer + i, editbuffer + i + n, static_cast<size_t>(length - i - n + 1));
+  editlength = static_cast<uint8_t>(editlength - n);
+}
+
 void hidecursor() {
   edit_drawcursor(CURSOR_HIDDEN);
 }
@@ -95,16 +123,63 @@ bool typeable(int16_t key) {
   return (key >= 32 && key != 127) || key < 0;
 }
 
-void typebyte(int16_t key) {
+// The first byte of a Korean character typed, waiting for its second (the two come as two byte
+// keys); 0 when none.
+char pendingfirstbyte = 0;
+
+// A single byte, as the field has always taken it; only when it lands on a Korean character
+// does it replace that character whole, both bytes.
+void typebyte(char byte) {
   hidecursor();
   // Right of a text that already fills the field: nowhere to put it.
   if (editcursor >= editmax && editbuffer[editcursor] == 0) return;
-  if (insertmode && textlength() < editmax) edit_opengap(1);
+  const int before = textlength();
+  if (insertmode && before < editmax) edit_opengap(1);
+  const bool gap = textlength() != before;
+  if (!gap && characterbytes(editcursor) == 2) removebytes(editcursor + 1, 1);
   // Overwriting grows the text only at its end; decided before the cursor moves on.
   const bool atend = editcursor >= editlength;
-  editbuffer[editcursor] = static_cast<char>(key & 0xff);
+  editbuffer[editcursor] = byte;
   if (editcursor + 1 < editmax) ++editcursor;
   if (!insertmode && atend) ++editlength;
+}
+
+// A Korean character, as one: put in a gap of two cells where insert mode opens one, else over
+// the characters under its two cells, when the text stays within what typing one byte could
+// make of it (editmax bytes in overwrite mode, editmax - 1 in insert mode, or the offered
+// text's own length); otherwise it is dropped whole. The cursor moves past it unless that
+// would leave the field, as after a byte.
+void typekorean(char first, char second) {
+  hidecursor();
+  if (editcursor >= editmax && editbuffer[editcursor] == 0) return;
+  const int length = textlength();
+  if (insertmode && length < editmax) edit_opengap(2);
+  if (textlength() == length) {
+    int covered = 0;
+    for (int n = characterbytes(editcursor); covered < 2 && n > 0;
+         n = characterbytes(editcursor + covered))
+      covered += n;
+    const int limit = std::max(length, editmax - insertmode);
+    if (length - covered + 2 > limit) return;
+    std::memmove(editbuffer + editcursor + 2, editbuffer + editcursor + covered,
+                 static_cast<size_t>(length - editcursor - covered + 1));
+    editlength = static_cast<uint8_t>(length - covered + 2);
+  }
+  editbuffer[editcursor] = first;
+  editbuffer[editcursor + 1] = second;
+  if (editcursor + 2 < editmax) editcursor = static_cast<uint8_t>(editcursor + 2);
+}
+
+void typekey(int16_t key) {
+  const char byte = static_cast<char>(key & 0xff);
+  if (pendingfirstbyte) {
+    typekorean(pendingfirstbyte, byte);
+    pendingfirstbyte = 0;
+  } else if (static_cast<uint8_t>(byte) >= 0x80) {
+    pendingfirstbyte = byte;
+  } else {
+    typebyte(byte);
+  }
 }
 
 // Blanks the field, and beyond it whatever an offered text longer than the field and the
@@ -116,13 +191,20 @@ void clearfield() {
   editcursor = editlength = 0;
 }
 
-// Handles one key; true when it ends the edit.
+// Handles one key; true when it ends the edit. Every key but a typed byte drops a first byte of a
+// Korean character still waiting for its second: half a character is never stored.
 bool handlekey(int16_t key, char* text) {
+  // The editing keys below are control bytes, which typeable turns away.
+  if (key < 128 && typeable(key)) {
+    typekey(key);
+    return false;
+  }
+  pendingfirstbyte = 0;
   switch (key) {
     case kKeyBackspace:
       if (editcursor > 0) {
         hidecursor();
-        --editcursor;
+        editcursor = static_cast<uint8_t>(previouscharacter(editcursor));
         edit_delete();
       }
       return false;
@@ -146,22 +228,21 @@ bool handlekey(int16_t key, char* text) {
     case kKeyLeft:
       if (editcursor > 0) {
         hidecursor();
-        --editcursor;
+        editcursor = static_cast<uint8_t>(previouscharacter(editcursor));
       }
       return false;
     case kKeyRight: {
-      const auto under = static_cast<uint8_t>(editbuffer[editcursor]);
-      // A Korean first byte stays two cells clear of the field's end.
-      const int last = editmax - (under >= 0x80 ? 2 : 1);
-      if (under != 0 && editcursor < last) {
+      // Over the whole character, as long as the cursor stays inside the field.
+      const int next = editcursor + characterbytes(editcursor);
+      if (next != editcursor && next <= editmax - 1) {
         hidecursor();
-        ++editcursor;
+        editcursor = static_cast<uint8_t>(next);
       }
       return false;
     }
     case kKeyEnd:
       hidecursor();
-      editcursor = static_cast<uint8_t>(std::min<int>(textlength(), editmax));
+      editcursor = static_cast<uint8_t>(characterstart(std::min<int>(textlength(), editmax)));
       return false;
     case kKeyInsert:
       hidecursor();
@@ -172,7 +253,6 @@ bool handlekey(int16_t key, char* text) {
       return false;
     default:
       // Extended keys and control bytes outside the table change nothing.
-      if (key < 128 && typeable(key)) typebyte(key);
       return false;
   }
 }
@@ -190,6 +270,7 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max) {
   std::memcpy(editbuffer, text, offered);
   editbuffer[offered] = 0;
   editcursor = editlength = static_cast<uint8_t>(offered);
+  pendingfirstbyte = 0;
 
   hanprintxy(column, row, editbuffer, bkcolor, fgcolor);
   drawnsyllable.clear();
@@ -233,10 +314,7 @@ void edit_delete() {
   std::memset(spaces, ' ', static_cast<size_t>(length));
   spaces[length] = 0;
   hanouttextxy(editcol, editrow, spaces);
-  // The last byte stays doubled until the redraw ends the text one byte earlier.
-  std::memmove(editbuffer + editcursor, editbuffer + editcursor + 1,
-               static_cast<size_t>(length - editcursor - 1));
-  --editlength;
+  removebytes(editcursor, characterbytes(editcursor));
   edit_redraw();
 }
 

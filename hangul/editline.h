@@ -1,6 +1,10 @@
 #pragma once
-// The line editor: edits a string in a one-line field of text cells, byte by byte. The
-// offered text is shown with foreground and background exchanged; the first key replaces it
+// The line editor: edits a string in a one-line field of text cells. ASCII is edited a byte at a
+// time; a Korean character (a byte of 80h or more and the byte after it, typed as two byte keys)
+// is one character to the cursor, Left, Right, Backspace, Delete and typing, so nothing lands
+// between its two bytes and none is cut in two. The field's width is counted in bytes (a Korean
+// character takes two cells). The offered text is shown with foreground and background
+// exchanged; the first key replaces it
 // when it types a character and keeps it otherwise. A blinking cursor marks the edit
 // position. Enter copies the edited text back and returns 13, Esc returns 27 and leaves the
 // caller's text alone. Keys come from the readers the program installed (hansetkeys,
@@ -38,7 +42,7 @@ int16_t haneditline(int16_t column, int16_t row, char* text, int16_t max);
 // Moves the bytes from the cursor on n places right and fills the gap with spaces, unless the
 // text would then be longer than editmax - 1.
 void edit_opengap(int16_t n);
-// Removes the byte under the cursor.
+// Removes the character under the cursor, both bytes of a Korean one.
 void edit_delete();
 // Ends the text at editlength and draws it from the field's first cell.
 void edit_redraw();

@@ -291,26 +291,68 @@ TEST_F(EditLine, InsertTogglesAndEveryCallStartsInInsertMode) {
   EXPECT_STREQ(text, "Xabc");
 }
 
-TEST_F(EditLine, KoreanCharactersAreTwoBytesEditedOneByteAtATime) {
+TEST_F(EditLine, AKoreanCharacterIsTwoBytesDrawnAsOne) {
   const std::string han = "한"_johab.c_str();
   ASSERT_EQ(han.size(), 2u);
-  EXPECT_EQ(run("", 40, typed(han) + Keys{left, home, right, enter}), 13);
-  EXPECT_EQ(moments[2].text, han);
-  EXPECT_EQ(moments[2].cursor, 2);
-  EXPECT_EQ(moments[3].cursor, 1) << "Left stops on the second byte";
-  EXPECT_EQ(moments[5].cursor, 1) << "Right from the first byte moves onto the second";
+  EXPECT_EQ(run("", 40, typed(han) + Keys{enter}), 13);
   EXPECT_EQ(std::string(text), han);
   EXPECT_TRUE(showskorean(column, row, static_cast<uint8_t>(han[0]), static_cast<uint8_t>(han[1])))
       << "drawn as one character over two cells";
-
   EXPECT_EQ(run("abc", 40, typed(han) + Keys{enter}), 13);
   EXPECT_EQ(std::string(text), han) << "a Korean first key replaces the offered text";
+}
 
-  for (int on : {0, 1}) {
-    std::vector<Key> keys = typed(han) + Keys{home};
-    if (on) keys.push_back(right);
-    EXPECT_EQ(run("", 40, keys + Keys{del, enter}), 13);
-    EXPECT_EQ(std::string(text), han.substr(on ? 0 : 1, 1)) << "delete on byte " << on;
+// The cursor, Left, Right, Backspace, Delete and typing take a Korean character (a byte of 80h or
+// more and the byte after it) as one: nothing lands between its two bytes, and none is cut in
+// two. ASCII is edited a byte at a time, and the field's width is counted in bytes.
+TEST_F(EditLine, AKoreanCharacterIsEditedAsOne) {
+  const std::string doh = "도"_johab.c_str(), ga = "가"_johab.c_str(), na = "나"_johab.c_str();
+  struct Case {
+    const char* what;
+    std::string offered;
+    int16_t max;
+    std::vector<Key> keys;
+    std::string text;
+    int cursor;  // before Enter
+  };
+  const Case cases[] = {
+      {"typed before a character after Left", "C:\\", 40,
+       Keys{end} + typed(doh) + Keys{left} + typed("4"), "C:\\4" + doh, 4},
+      {"a syllable typed before another", "C:\\", 40,
+       Keys{end} + typed(doh) + Keys{left} + typed(ga), "C:\\" + ga + doh, 5},
+      {"Left and Right step over the whole character", "", 40,
+       typed(ga + na) + Keys{left, left, right}, ga + na, 2},
+      {"Home then Right", "", 40, typed(ga + "x") + Keys{home, right}, ga + "x", 2},
+      {"Backspace takes the whole character", "", 40, typed("a" + ga) + Keys{backspace}, "a", 1},
+      {"Delete takes the whole character", "", 40, typed(ga + "b") + Keys{home, del}, "b", 0},
+      {"overwriting a character with a byte", "", 40, typed(ga + na) + Keys{ins, home} + typed("x"),
+       "x" + na, 1},
+      {"overwriting two bytes with a character", "", 40, typed("abc") + Keys{ins, home} + typed(ga),
+       ga + "c", 2},
+      {"overwriting a byte and a character with a character", "", 40,
+       typed("a" + na + "c") + Keys{ins, home} + typed(ga), ga + "c", 2},
+      {"overwriting a character with a character", "", 40,
+       typed(ga + na) + Keys{ins, home} + typed(doh), doh + na, 2},
+      {"overwrite fills the field to its last cell", "ab", 4, Keys{end, ins} + typed(ga), "ab" + ga,
+       2},
+      {"a character that does not fit is dropped whole", "abc", 4, Keys{end, ins} + typed(ga),
+       "abc", 3},
+      // Insert mode lets the text grow to 3 bytes in a field of 4, then typing replaces.
+      {"insert mode in a full field replaces what the two cells hold", "abc", 4,
+       Keys{home} + typed(ga), ga + "c", 2},
+      {"insert mode drops a character at the end of a full field", "abc", 4, Keys{end} + typed(ga),
+       "abc", 3},
+      {"End stops before a character that crosses the field's end", std::string(39, 'a') + ga, 40,
+       Keys{end}, std::string(39, 'a') + ga, 39},
+      {"a first byte alone is dropped by the next key", "", 40,
+       typed("ab" + ga.substr(0, 1)) + Keys{left} + typed("c"), "acb", 2},
+      {"ASCII still moves a byte at a time", "", 40,
+       typed("abc") + Keys{left, left, backspace} + typed("x"), "xbc", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.offered, c.max, c.keys + Keys{enter}), 13) << c.what;
+    EXPECT_EQ(std::string(text), c.text) << c.what;
+    EXPECT_EQ(moments.back().cursor, c.cursor) << c.what;
   }
 }
 
@@ -544,9 +586,9 @@ TEST_F(EditLine, ASyllableBeingComposedIsShownAtTheCursorUntilItEnds) {
   // The cursor on a committed 말 is what the composing one must look like.
   std::vector<int> cursoronmal;
   onkey = [&](size_t i) {
-    if (i == 2) cursoronmal = colours(column + 2, row) + colours(column + 3, row);
+    if (i == 1) cursoronmal = colours(column + 2, row) + colours(column + 3, row);
   };
-  run("ab" + mal, 40, {left, left, enter});
+  run("ab" + mal, 40, {left, enter});
   onkey = nullptr;
 
   const std::vector<int> cursorspace = looks(' ', cursorfg, bg, true);
@@ -624,10 +666,10 @@ TEST_F(EditLine, ASyllableComposedWithACommitIsShownAfterTheCommittedText) {
   for (const Case& c : cases) {
     std::vector<int> expected, seen;
     onkey = [&](size_t i) {
-      if (i == 2) expected = cells();
+      if (i == 1) expected = cells();
     };
     fake.clock.on_sleep = [this] { idle(); };
-    run(c.result + m, 40, {left, left, enter});
+    run(c.result + m, 40, {left, enter});
     onkey = nullptr;
     int ms = 0;
     fake.clock.on_sleep = [&] {

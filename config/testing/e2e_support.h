@@ -247,6 +247,42 @@ inline std::string johabof(const std::string& utf8) {
   return out;
 }
 
+// glibc's Johab converter the other way, for the Korean characters of a text whose ASCII bytes
+// stand for themselves (the converter reads 5Ch as the won sign): the UTF-8 of the text, or false
+// when it is no valid Johab (a lone first byte, a pair that is no character).
+inline bool utf8of(const std::string& johab, std::string* utf8) {
+  iconv_t cd = iconv_open("UTF-8", "JOHAB");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  utf8->clear();
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < johab.size(); ++i) {
+    if (static_cast<uint8_t>(johab[i]) < 0x80) {
+      *utf8 += johab[i];
+      continue;
+    }
+    std::string in = johab.substr(i++, 2), out(8, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    std::size_t il = in.size(), ol = out.size();
+    ok = in.size() == 2 && iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0;
+    *utf8 += out.substr(0, out.size() - ol);
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+// johabof for a text whose ASCII bytes stay as they are (a backslash among Korean characters).
+inline std::string johabkeepingascii(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+    out += n == 1 ? utf8.substr(i, 1) : johabof(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 // The 26-byte header of qm.cfg.
 inline std::string configheader() {
   return std::string("QM CONFIGURATION FILE.\r\n\x1a", 25) + std::string(1, '\0');

@@ -31,6 +31,10 @@ bool hankbd_textinputon() {
   return texton;
 }
 
+const TextInputPlace& hankbd_textinputplace() {
+  return cursorplace;
+}
+
 const std::string& hankbd_composition() {
   return bios_keys_waiting() ? nothing : composing;
 }

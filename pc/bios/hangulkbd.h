@@ -29,6 +29,8 @@ class TextInputListener {
 void hankbd_textinput(const TextInputPlace& place);
 void hankbd_endtextinput();
 bool hankbd_textinputon();
+// Where the field's cursor was when text input was last asked for.
+const TextInputPlace& hankbd_textinputplace();
 
 // The syllable being composed, as Johab bytes (empty when none). It stands after the keys
 // already delivered: while keys wait in the BIOS keyboard buffer (the text the input method

@@ -126,8 +126,8 @@ void setclosehandler(void (*handler)()) {
 }
 
 void runclosehandler() {
-  if (closehandler) closehandler();
-  dos_exit(0);
+  if (!closehandler) dos_exit(0);
+  closehandler();
 }
 
 unsigned long framespresented() {

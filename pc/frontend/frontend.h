@@ -13,7 +13,9 @@ constexpr int kFrontendFailureStatus = 1;
 // front end cannot start.
 bool startfrontend(const FrontendSettings& settings, std::string* error);
 
-// What closing the window does. Until set, it ends the program with status 0.
+// What closing the window does. The handler runs where the program waits (inside the front
+// end's pump) and may itself wait for keys; when it returns, the program goes on. Until one is
+// set, closing ends the program with status 0.
 void setclosehandler(void (*handler)());
 void runclosehandler();
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -15,6 +16,7 @@
 #include "i18n/i18n.h"
 #include "pc/bios/hangulkbd.h"
 #include "pc/bios/keyboard.h"
+#include "pc/dos/exit.h"
 #include "pc/frontend/frontend.h"
 #include "pc/frontend/pckeys.h"
 #include "pc/frontend/scaler.h"
@@ -25,7 +27,9 @@
 namespace {
 
 constexpr uint32_t kFrameIntervalMs = 16;  // about 60 presents a second
-constexpr uint32_t kFrameWaitMs = 1000;    // how long the window manager may take to frame it
+// How long a window manager that gives frame sizes may take to frame the window: long, so that
+// a loaded machine's late frame still counts; without one nothing is waited for.
+constexpr uint32_t kFrameWaitMs = 10000;
 
 // The key words of the keys that do not type text, by SDL scan code.
 struct ScanEntry {
@@ -139,6 +143,27 @@ Press xpress(const XKeyEvent& event, std::string* text) {
   return {};
 }
 
+// A window manager runs that tells each window the size of its frame (_NET_FRAME_EXTENTS among
+// the hints it names as supported on the root window).
+bool framesizegiven(Display* display) {
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (supported == None || extents == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool given = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    given = std::find(atoms, atoms + count, extents) != atoms + count;
+  }
+  if (data) XFree(data);
+  return given;
+}
+
 // How the user named the display: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", both, or "".
 std::string displaynames() {
   std::string names;
@@ -181,6 +206,11 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   SdlWindow(ScreenKeeper* screen) : screen_(screen) {}
   // The window itself is left to the end of the process (closewindowfrontend).
   ~SdlWindow() override {
+    // Ended before the frame came: the scale it had is the one it showed.
+    if (fit_.pending) {
+      fit_.pending = false;
+      notescale();
+    }
     hankbd_setlistener(nullptr);
     if (staging_) SDL_FreeSurface(staging_);
   }
@@ -199,11 +229,13 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
       return false;
     }
     fit_ = {known, s.scale, scale, usable.w, usable.h, SDL_GetTicks()};
-    if (scale < s.scale) notescale();
-    fitframe();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    const bool x11 = SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11;
+    // A frame is waited for only where an X window manager says it gives its size.
+    if (!x11 || !framesizegiven(info.info.x11.display)) fit_.pending = false;
+    fitframe();
+    if (x11) {
       xwindow_ = info.info.x11.window;
       const char* display = SDL_getenv("DISPLAY");
       watchx11display(display ? display : "", xwindow_);
@@ -217,33 +249,37 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   }
 
   // The window manager frames the window a moment after it appears (on X11 its frame's size
-  // comes as a property of the window): until then, or for a second, the window is made
-  // smaller if it does not fit the free part of the screen with its frame.
+  // comes as a property of the window): until then, or for kFrameWaitMs, the window is made
+  // smaller if it does not fit the free part of the screen with its frame. A scale smaller than
+  // the one asked for is told once the window has its final size.
   void fitframe() {
     if (!fit_.pending) return;
     int top = 0, left = 0, bottom = 0, right = 0;
     const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
                         top + left + bottom + right > 0;
-    if (!framed) {
-      if (SDL_GetTicks() - fit_.since > kFrameWaitMs) fit_.pending = false;
-      return;
-    }
+    if (!framed && SDL_GetTicks() - fit_.since <= kFrameWaitMs) return;
     fit_.pending = false;
-    const int scale =
-        fittingscale(fit_.scale, fit_.width - left - right, fit_.height - top - bottom);
-    if (scale >= fit_.scale) return;
-    const bool noted = fit_.scale < fit_.asked;
-    fit_.scale = scale;
-    SDL_SetWindowSize(window_, kBaseWidth * scale, kBaseHeight * scale);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    if (!noted && scale < fit_.asked) notescale();
+    if (framed) {
+      fit_.width -= left + right;
+      fit_.height -= top + bottom;
+      const int scale = fittingscale(fit_.scale, fit_.width, fit_.height);
+      if (scale < fit_.scale) {
+        fit_.scale = scale;
+        SDL_SetWindowSize(window_, kBaseWidth * scale, kBaseHeight * scale);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
+    notescale();
   }
   void notescale() const {
+    if (fit_.scale >= fit_.asked) return;
+    /* TRANSLATORS: the scale asked for and its size, the room the screen has for the window
+       (inside the window manager's frame), the scale the window opens at and its size. */
     std::fprintf(stderr,
-                 _("qmcfg: a window at scale %d (%dx%d) does not fit the screen (%dx%d free); it "
-                   "opens at scale %d\n"),
+                 _("qmcfg: a window at scale %d (%dx%d) does not fit the screen (room for %dx%d); "
+                   "it opens at scale %d (%dx%d)\n"),
                  fit_.asked, kBaseWidth * fit_.asked, kBaseHeight * fit_.asked, fit_.width,
-                 fit_.height, fit_.scale);
+                 fit_.height, fit_.scale, kBaseWidth * fit_.scale, kBaseHeight * fit_.scale);
   }
 
   void textinputchanged(bool on, const TextInputPlace& place) override {
@@ -371,9 +407,17 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        runclosehandler();
-        break;
+        // Only SDL's handler of SIGINT and SIGTERM sends it (closing the window does not, see
+        // open): the run is ended from outside, and nothing is asked or written.
+        dos_exit(0);
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          // The keys of this look go first, in their order; the handler may ask a question,
+          // pumping the window again from here.
+          endlook();
+          runclosehandler();
+          break;
+        }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           pending_ = true;
@@ -537,6 +581,9 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const FrontendSettings& set
     if (SDL_getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // Closing the window is a window event only, so that it can be asked about; SDL_QUIT then
+  // means a signal.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Watched from the first connection on: the server may go away while SDL is still opening.
   if (const char* display = SDL_getenv("DISPLAY")) watchx11display(display, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
