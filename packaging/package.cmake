@@ -1,8 +1,9 @@
 # What `cmake --install` adds besides the programs' own install rules: the licences (a plain
-# install carries them; the Debian package drops them again, its debian/copyright holds them)
-# and the example program; and the package test.
+# install carries them; the Debian package drops them again, its debian/copyright holds them),
+# the README, which the manual pages point to, and the example program; and the package test.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/config/fonts/LICENSE-unifont.txt
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/README.md ${CMAKE_SOURCE_DIR}/examples/grades.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-utf8.bas
               ${CMAKE_SOURCE_DIR}/examples/grades-cp949.bas

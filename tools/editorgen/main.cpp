@@ -1,7 +1,9 @@
-// editorgen: writes the editor support of the dialect (vim, GtkSourceView, TextMate) from
-// the templates in editors/, filling in what qmcnv's keyword table and scanner say.
+// editorgen: writes the editor support of the dialect (vim, GtkSourceView, TextMate, the VS
+// Code extension) from the templates in editors/, filling in what qmcnv's keyword table and
+// scanner say.
 //
-//   editorgen TEMPLATE_DIR OUT_DIR    writes OUT_DIR/vim/..., gtksourceview/..., textmate/...
+//   editorgen TEMPLATE_DIR OUT_DIR    writes OUT_DIR/vim/..., gtksourceview/..., textmate/...,
+//                                     vscode/...
 //   editorgen --words FILE            writes every keyword word, one a line, as a test text
 //   editorgen --detect FILE...        prints the code qmcnv takes each file for
 #include <cstdio>
@@ -34,12 +36,22 @@ constexpr Output OUTPUTS[] = {
     {"vim/syntax/qmbasic.vim", Format::vim},     {"vim/ftdetect/qmbasic.vim", Format::vim},
     {"vim/ftplugin/qmbasic.vim", Format::vim},   {"vim/autoload/qmbasic.vim", Format::vim},
     {"gtksourceview/qmbasic.lang", Format::xml}, {"textmate/qmbasic.tmLanguage.json", Format::json},
+    {"vscode/package.json", Format::json},       {"vscode/language-configuration.json", Format::json},
+    {"vscode/extension.vsixmanifest", Format::xml},
 };
 
 std::string hex(char32_t c) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(c));
   return text;
+}
+
+// The only ASCII byte of a one-byte set, as itself (an editor's comment or quote setting).
+std::string onlybyte(const ByteSet& set) {
+  for (int c = 1; c < 0x80; ++c) {
+    if (set[c]) return std::string(1, static_cast<char>(c));
+  }
+  return "";
 }
 
 ByteSet complement(const ByteSet& set) {
@@ -67,6 +79,9 @@ std::map<std::string, std::string> valuesfor(const Dialect& d, Format format) {
       {"ENDMARK", characterclass(d.endmark, f)},
       {"GROUPS", std::to_string(d.groups)},
       {"WORDS", std::to_string(d.words)},
+      {"QUOTECHAR", onlybyte(d.quote)},
+      {"COMMENTCHAR", onlybyte(d.commentmarker)},
+      {"VERSION", QM_EXTENSION_VERSION},
   };
   if (format == Format::vim) {
     v["PAIRFACTS"] = pairfacts("  '", "',\n");

@@ -11,16 +11,21 @@ and write an unchanged file back byte for byte.
 
     editor_test.py vim|gtksourceview-4|gtksourceview-5|textmate --source DIR --build DIR
     editor_test.py install --source DIR --build DIR   (the files where cmake --install puts them)
+    editor_test.py vscode --extension DIR --source DIR --build DIR --modules DIR
+        (an installed VS Code extension: DIR holds the folder qmbasic/ and its .vsix)
 """
 
 import argparse
+import json
 import os
 import random
 import re
 import shutil
 import subprocess
 import sys
+import zipfile
 from pathlib import Path
+from xml.etree import ElementTree
 
 # Letters of the readers: K keyword, S "?", R REM word, M "'" marker, C comment text,
 # Q string, N number, L line number, I name, O operator, E past the end mark, . other.
@@ -355,8 +360,8 @@ def rungtksourceview(args, version, texts, work, failures):
     return runtextreader(command, texts, work, failures)
 
 
-def runtextmate(args, texts, work, failures):
-    grammar = Path(args.build) / "editors/textmate/qmbasic.tmLanguage.json"
+def runtextmate(args, texts, work, failures, grammar=None):
+    grammar = grammar or Path(args.build) / "editors/textmate/qmbasic.tmLanguage.json"
     command = ["node", str(HERE / "textmatekinds.js"), args.modules, str(grammar)]
     return runtextreader(command, texts, work, failures)
 
@@ -368,8 +373,90 @@ INSTALLED = {
     "usr/share/vim/vimfiles/autoload/qmbasic.vim": "vim/autoload/qmbasic.vim",
     "usr/share/gtksourceview-4/language-specs/qmbasic.lang": "gtksourceview/qmbasic.lang",
     "usr/share/gtksourceview-5/language-specs/qmbasic.lang": "gtksourceview/qmbasic.lang",
-    "usr/share/qm/qmbasic.tmLanguage.json": "textmate/qmbasic.tmLanguage.json",
+    "usr/share/qm/vscode/qmbasic/qmbasic.tmLanguage.json": "textmate/qmbasic.tmLanguage.json",
+    "usr/share/qm/vscode/qmbasic/package.json": "vscode/package.json",
+    "usr/share/qm/vscode/qmbasic/language-configuration.json": "vscode/language-configuration.json",
 }
+
+
+def readjson(path, failures):
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, ValueError) as e:
+        failures.append(f"{path}: not valid JSON: {e}")
+        return None
+
+
+def checkvscode(extensions, failures):
+    """The extension folder: a manifest naming the language configuration and the grammar it
+    holds, a configuration with the dialect's comment mark, brackets and quotes, and a .vsix
+    whose extension/ is the folder and whose manifest names the same extension. Returns the
+    grammar the manifest names, or None."""
+    folder = extensions / "qmbasic"
+    manifest = readjson(folder / "package.json", failures)
+    if manifest is None:
+        return None
+    for key in ("name", "publisher", "version"):
+        if not isinstance(manifest.get(key), str) or not manifest[key]:
+            failures.append(f"package.json has no {key}")
+    if not re.fullmatch(r"\d+\.\d+\.\d+", str(manifest.get("version"))):
+        failures.append(f"package.json's version {manifest.get('version')!r} is not x.y.z")
+    if "vscode" not in manifest.get("engines", {}):
+        failures.append("package.json names no vscode engine")
+    contributes = manifest.get("contributes", {})
+    languages = contributes.get("languages", [])
+    grammars = contributes.get("grammars", [])
+    if [l.get("id") for l in languages] != ["qmbasic"] or len(grammars) != 1:
+        failures.append(f"package.json contributes {languages!r} and {grammars!r}")
+        return None
+    configuration = folder / languages[0].get("configuration", "")
+    grammar = folder / grammars[0].get("path", "")
+    if grammars[0].get("language") != "qmbasic":
+        failures.append("the grammar is not the language's")
+    if ".bas" not in languages[0].get("extensions", []):
+        failures.append("the language does not take .bas files")
+    for path in (configuration, grammar):
+        if not path.is_file() or path.parent != folder:
+            failures.append(f"package.json names {path.name}, not in the extension's folder")
+            return None
+    config = readjson(configuration, failures)
+    rules = readjson(grammar, failures)
+    if config is None or rules is None:
+        return None
+    if rules.get("scopeName") != grammars[0].get("scopeName"):
+        failures.append(f"the grammar's scope {rules.get('scopeName')!r} is not the manifest's")
+    if config.get("comments", {}).get("lineComment") != "'":
+        failures.append(f"the line comment is {config.get('comments')!r}, not qmcnv's '")
+    if ["(", ")"] not in config.get("brackets", []):
+        failures.append("the brackets are not ( )")
+    pairs = {(p.get("open"), p.get("close")) for p in config.get("autoClosingPairs", [])}
+    if not {("(", ")"), ('"', '"')} <= pairs:
+        failures.append(f"auto-closing pairs {sorted(pairs)} lack ( ) or the quotes")
+    vsix = extensions / f"{manifest['name']}-{manifest['version']}.vsix"
+    if not vsix.is_file():
+        failures.append(f"no {vsix.name} beside the folder")
+        return grammar
+    with zipfile.ZipFile(vsix) as z:
+        names = {n for n in z.namelist() if not n.endswith("/")}
+        packed = {n[len("extension/"):] for n in names if n.startswith("extension/")}
+        here = {p.name for p in folder.iterdir()}
+        if packed != here:
+            failures.append(f"{vsix.name} holds {sorted(packed)}, the folder {sorted(here)}")
+        for n in packed & here:
+            if z.read("extension/" + n) != (folder / n).read_bytes():
+                failures.append(f"{vsix.name}'s {n} is not the folder's")
+        if not {"[Content_Types].xml", "extension.vsixmanifest"} <= names:
+            failures.append(f"{vsix.name} lacks its content types or manifest: {sorted(names)}")
+            return grammar
+        ns = {"v": "http://schemas.microsoft.com/developer/vsx-schema/2011"}
+        identity = ElementTree.fromstring(z.read("extension.vsixmanifest")).find(
+            "v:Metadata/v:Identity", ns)
+        want = {"Id": manifest["name"], "Version": manifest["version"],
+                "Publisher": manifest["publisher"]}
+        got = {k: identity.get(k) for k in want} if identity is not None else None
+        if got != want:
+            failures.append(f"{vsix.name}'s manifest says {got}, package.json {want}")
+    return grammar
 
 
 def checkinstall(args, work, failures):
@@ -399,17 +486,19 @@ def checkinstall(args, work, failures):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("reader", choices=["vim", "gtksourceview-4", "gtksourceview-5",
-                                           "textmate", "install"])
+                                           "textmate", "install", "vscode"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--modules", help="node_modules holding vscode-textmate")
+    parser.add_argument("--extension", help="the folder holding the VS Code extension")
+    parser.add_argument("--work", help="where the test writes (default: under the build)")
     args = parser.parse_args()
-    for name in ("source", "build", "modules"):
+    for name in ("source", "build", "modules", "extension", "work"):
         if getattr(args, name):
             setattr(args, name, str(Path(getattr(args, name)).resolve()))
     global EDITORGEN
     EDITORGEN = str(Path(args.build) / "tools/editorgen/editorgen")
-    work = Path(args.build) / "editor-tests" / args.reader
+    work = Path(args.work or Path(args.build) / "editor-tests" / args.reader)
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
 
@@ -425,6 +514,9 @@ def main():
         kinds = runvim(args, texts, work, failures)
     elif args.reader == "textmate":
         kinds = runtextmate(args, texts, work, failures)
+    elif args.reader == "vscode":
+        grammar = checkvscode(Path(args.extension), failures)
+        kinds = runtextmate(args, texts, work, failures, grammar) if grammar else {}
     else:
         kinds = rungtksourceview(args, args.reader[-1], texts, work, failures)
     if kinds:
