@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build demo test test-release test-asan test-fuzz package update-po clean
+.PHONY: deps build demo test test-release test-asan test-fuzz package update-po clean web
 
 deps:
 	./tools/scripts/install-deps.sh
@@ -15,6 +15,10 @@ build: deps
 
 demo: build
 	./tools/scripts/demo.sh $(BUILD)
+
+# The web page (emscripten), a static folder: python3 -m http.server -d $(BUILD)/web
+web: build
+	JOBS=$(JOBS) ./web/build.sh $(BUILD) $(BUILD)/web $(BUILD)/web-build
 
 # The plain build's tests include the package test (packaging/package_test.sh).
 test: deps test-release test-asan test-fuzz
