@@ -85,8 +85,8 @@ std::string respell(PreparedProgram* out) {
 
 // The shims' definitions go on lines of their own before the first line, numbered just
 // below it, so that they are made before any statement of the program runs and no line of
-// the program changes. A program whose first line leaves no room below it gets them at the
-// start of that line, after its number.
+// the program changes. Those that find no free number below it go at the start of the
+// first line, after its number.
 void defineshims(std::string& text, const std::vector<std::uint16_t>& shims) {
   if (shims.empty()) return;
   std::size_t at = text.find_first_not_of(" \t\r\n");
@@ -95,17 +95,19 @@ void defineshims(std::string& text, const std::vector<std::uint16_t>& shims) {
   const std::string number =
       text.substr(at, (digits == std::string::npos ? text.size() : digits) - at);
   const unsigned long first = number.empty() || number.size() > 5 ? 0 : std::stoul(number);
-  std::string definitions;
-  if (first >= shims.size()) {
-    unsigned long line = first - shims.size();
-    for (std::uint16_t group : shims)
-      definitions += std::to_string(line++) + " " + engineword(group).definition + "\r\n";
-    text.insert(at, definitions);
-    return;
+  const std::size_t lines = first < shims.size() ? first : shims.size();
+  std::string definitions, prefix;
+  for (std::size_t i = 0; i < shims.size(); ++i) {
+    const std::string definition = engineword(shims[i]).definition;
+    if (i < lines) {
+      definitions += std::to_string(first - lines + i) + " " + definition + "\r\n";
+    } else {
+      prefix += definition + ":";
+    }
   }
-  for (std::uint16_t group : shims) definitions += std::string(engineword(group).definition) + ":";
-  at = text.find_first_not_of(" \t", at + number.size());
-  text.insert(at == std::string::npos ? text.size() : at, definitions);
+  std::size_t after = text.find_first_not_of(" \t", at + number.size());
+  text.insert(after == std::string::npos ? text.size() : after, prefix);
+  text.insert(at, definitions);
 }
 
 std::string positionreason(int code) {
