@@ -35,5 +35,15 @@ struct TextPosition {
 };
 TextPosition textposition(const unsigned char* at);
 
+// The same for many places, met in order: the walk goes on from the last place.
+class TextWalk {
+ public:
+  TextPosition to(const unsigned char* at);  // `at` lies no earlier than the last place
+
+ private:
+  const unsigned char* reached_ = nullptr;  // the start of the text
+  TextPosition position_{1, 1};
+};
+
 void convertcommand();
 void convertname();

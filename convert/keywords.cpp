@@ -1,6 +1,8 @@
 // The keyword table, its index and the lookups of a token and of its counterpart.
 #include "convert/keywords.h"
 
+#include <cstring>
+
 #include "convert/bytes.h"
 #include "convert/fatal.h"
 
@@ -117,6 +119,16 @@ std::uint16_t lookupkeyword(unsigned char* token, std::size_t length) {
     if (row.length == length && sameshort(rowbytes(row), token, length)) return row.group;
   }
   return 0;
+}
+
+bool isenglishkeyword(std::string_view word) {
+  if (word.size() < 2 || word.size() > KEYWORD_TEXT_MAX) return false;
+  const auto first = static_cast<unsigned char>(word[0]);
+  if (first >= 0x80) return false;
+  buildindex();
+  unsigned char token[KEYWORD_TEXT_MAX + COPY_SLACK] = {};
+  std::memcpy(token, word.data(), word.size());
+  return lookupkeyword(token, word.size()) != 0;
 }
 
 const KeywordRow& counterpartrow(std::uint16_t group, Direction dir) {

@@ -87,6 +87,13 @@ inline constexpr std::uint16_t PRINT_GROUP = keywordbuild::groupof("print");
 inline constexpr std::uint16_t REM_GROUP = keywordbuild::groupof("rem");
 static_assert(PRINT_GROUP != 0 && REM_GROUP != 0);
 
+// The statements that change the type of names without a type sign.
+inline constexpr std::uint16_t DEFTYPE_GROUPS[] = {
+    keywordbuild::groupof("defint"), keywordbuild::groupof("defstr"),
+    keywordbuild::groupof("defsng"), keywordbuild::groupof("defdbl")};
+static_assert(DEFTYPE_GROUPS[0] != 0 && DEFTYPE_GROUPS[1] != 0 && DEFTYPE_GROUPS[2] != 0 &&
+              DEFTYPE_GROUPS[3] != 0);
+
 // The four sub-indexes; a row belongs to one by its first and last byte.
 enum Subindex { SUB_ENGLISH, SUB_ENGLISH_DOLLAR, SUB_KOREAN, SUB_KOREAN_DOLLAR, SUBINDEXES };
 
@@ -150,6 +157,9 @@ void buildindex();
 // ASCII byte is lowered in place (A-Z only) and stays so. Up to COPY_SLACK bytes past the
 // token may be read.
 std::uint16_t lookupkeyword(unsigned char* token, std::size_t length);
+
+// Whether a word, compared ignoring case, is an English word of a keyword group.
+bool isenglishkeyword(std::string_view word);
 
 // Copies the group's output word for `dir` into `out` (zero-terminated; room for
 // KEYWORD_TEXT_MAX + 1 bytes) and returns its length; 0, with `out` empty, when the group
