@@ -82,17 +82,18 @@ TEST_F(CommandLine, NamesAndOptionsAreTakenAsOnLinux) {
        {"a.bas", "c.bas"}},
       {{"--in-place", "--quiet", "--english", "a.bas", "b.bas"}, 0, "", "", {"a.bas", "b.bas"}},
       {{"-eqi", "bad.bas", "b.bas"}, 255, "", badmessage, {"b.bas"}},
-      {{"-ex", "a.bas", "OUT"}, 255, "", QMCNV + ": invalid option -- 'x'\n" + tryhelp, {}},
-      {{"--bogus", "a.bas"}, 255, "", QMCNV + ": unrecognized option '--bogus'\n" + tryhelp, {}},
+      {{"-ex", "a.bas", "OUT"}, 255, "", "qmcnv: unknown option \"-x\"\n" + tryhelp, {}},
+      {{"--bogus", "a.bas"}, 255, "", "qmcnv: unknown option \"--bogus\"\n" + tryhelp, {}},
+      {{"a.bas", "-qe"}, 0, std::string(CONVERTED_PROGRAM), "", {}},
       {{"-eq", "a.bas"}, 0, std::string(CONVERTED_PROGRAM), "", {}},
       {{"-qe", "--", "a.bas", "-"}, 0, std::string(CONVERTED_PROGRAM), "", {}},
-      {{"-q", "-e", "a.bas", "folder"},
+      {{"-q", "a.bas", "folder/"}, 255, "", "File creation error: folder/ (Is a directory)\n", {}},
+      {{"-q", "a.bas", "new/"},
        255,
        "",
-       "File creation error: folder (Is a directory)\n",
+       "File creation error: new/ (No such file or directory)\n",
        {}},
-      {{"-q", "a.bas", "folder/"}, 255, "", "File creation error: folder/ (Is a directory)\n", {}},
-      {{"-q", "a.bas", "new/"}, 255, "", "File creation error: new/ (Is a directory)\n", {}},
+      {{"-q", "a.bas", "a.bas/"}, 255, "", "File creation error: a.bas/ (Not a directory)\n", {}},
       {{"-q", "missing.bas"},
        255,
        "",
@@ -137,8 +138,9 @@ TEST_F(CommandLine, HelpGoesToStandardOutputWithStatus0) {
   EXPECT_EQ(run({"-h"}).err, banner + usage) << "-h stays as it was: standard error";
 }
 
-// "notes" reads notes.BAS when that exists, else notes as it is; OutFile likewise.
-TEST_F(CommandLine, NamesWithoutExtensionFallBackToTheNameAsGiven) {
+// InFile "notes" reads notes.BAS when that exists, else notes as it is; OutFile "out" is
+// always out.BAS, and -i "notes" always notes.BAS, whatever else exists.
+TEST_F(CommandLine, NamesWithoutExtensionGetTheDefaultOneWhereTheyAreWritten) {
   struct Case {
     std::vector<std::string> present;  // files that exist before the run
     std::vector<std::string> args;
@@ -147,9 +149,9 @@ TEST_F(CommandLine, NamesWithoutExtensionFallBackToTheNameAsGiven) {
   const Case cases[] = {
       {{"notes"}, {"notes", "out"}, "notes", "out.BAS"},
       {{"notes", "notes.BAS"}, {"notes", "out"}, "notes.BAS", "out.BAS"},
-      {{"notes", "out"}, {"notes", "out"}, "notes", "out"},
+      {{"notes", "out"}, {"notes", "out"}, "notes", "out.BAS"},
       {{"notes", "out", "out.BAS"}, {"notes", "out"}, "notes", "out.BAS"},
-      {{"notes"}, {"-i", "notes"}, "notes", "notes"},
+      {{"notes", "notes.BAS"}, {"-i", "notes"}, "notes.BAS", "notes.BAS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " " + c.target);

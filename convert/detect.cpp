@@ -94,10 +94,9 @@ Readings readpairs(std::string_view text) {
 }
 
 struct Utf8Evidence {
-  std::size_t valid = 0;   // sequences of two bytes or more
-  std::size_t broken = 0;  // bytes that begin no valid sequence
+  std::size_t hangul = 0;  // valid sequences of Hangul (syllables and jamo)
+  std::size_t broken = 0;  // runs of bytes that begin no valid sequence
   std::size_t firstbroken = 0;
-  bool hangul = false;
 };
 
 // The length of the UTF-8 sequence a byte begins: 0 for ASCII, 1 for a byte that begins
@@ -131,38 +130,39 @@ bool validsequence(const unsigned char* p, std::size_t n) {
   }
 }
 
-Utf8Evidence readutf8(std::string_view text) {
+// With `whole` false the count stops once the rest of the text, all Hangul, could not make
+// the Hangul outnumber the broken runs.
+Utf8Evidence readutf8(std::string_view text, bool whole) {
   Utf8Evidence e;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+  bool inbroken = false;
   for (std::size_t i = 0; i < size;) {
     if (const std::size_t after = pastasciiwords(text, i); after != i) {
       i = after;
+      inbroken = false;
       continue;
     }
     const std::size_t n = UTF8_LENGTH[p[i]];
     if (n == 0) {
       ++i;
+      inbroken = false;
       continue;
     }
     if (n >= 2 && i + n <= size && validsequence(p + i, n)) {
-      ++e.valid;
       // Hangul syllables lead with EA..ED, the compatibility jamo with E3.
       if (n == 3 && (p[i] == 0xe3 || (p[i] >= 0xea && p[i] <= 0xed))) {
         std::size_t j = i;
-        e.hangul = e.hangul || ishangul(johab::decodeutf8(text, j));
+        e.hangul += ishangul(johab::decodeutf8(text, j));
       }
       i += n;
+      inbroken = false;
       continue;
     }
-    if (e.broken++ == 0) e.firstbroken = i;
+    if (!inbroken && e.broken++ == 0) e.firstbroken = i;
+    inbroken = true;
     ++i;  // a broken sequence costs one byte: the next may begin a good one
-    // Once even a rest of nothing but two-byte sequences could not make the valid ones
-    // UTF8_VALID_PER_BROKEN times the broken, the text is no UTF-8 with a few broken bytes.
-    if (UTF8_VALID_PER_BROKEN * e.broken > e.valid + (size - i) / 2) {
-      e.hangul = false;
-      break;
-    }
+    if (!whole && e.broken > e.hangul + (size - i) / 3) break;
   }
   return e;
 }
@@ -200,13 +200,15 @@ Detection detectcode(std::string_view text) {
   // The ASCII before the first byte of 80h or above reads the same in every code.
   const std::size_t ascii = pastasciiwords(text, 0);
   if (ascii == text.size()) return {CODE_JOHAB, false, 0};
+  const Utf8Evidence utf8 = readutf8(text, false);
+  if (utf8.hangul > utf8.broken) return {CODE_UTF8, true, utf8.firstbroken};
   const Readings r = readpairs(text.substr(ascii));
   if (r.johab.decodes != r.cp949.decodes)
     return {r.cp949.decodes ? CODE_CP949 : CODE_JOHAB, false, 0};
   // Both readings walk the same pairs, so their shares of common syllables compare as counts.
   if (r.johab.decodes) return {r.cp949.common > r.johab.common ? CODE_CP949 : CODE_JOHAB, false, 0};
-  const Utf8Evidence utf8 = readutf8(text);
-  if (utf8.hangul && utf8.valid >= UTF8_VALID_PER_BROKEN * utf8.broken)
-    return {CODE_UTF8, true, utf8.firstbroken};
+  // A text that is no Johab or CP949 either and holds Hangul in UTF-8 is UTF-8 gone wrong.
+  const Utf8Evidence whole = readutf8(text, true);
+  if (whole.hangul > 0) return {CODE_UTF8, true, whole.firstbroken};
   return {CODE_JOHAB, false, 0};
 }

@@ -4,32 +4,33 @@
 //
 // 1. A UTF-8 byte-order mark, or a text that is valid UTF-8 throughout and holds Hangul
 //    (a syllable or jamo) in UTF-8: UTF-8.
-// 2. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
+// 2. A text whose valid UTF-8 sequences of Hangul outnumber its runs of broken bytes (bytes
+//    that begin no valid sequence) is UTF-8 with a few broken bytes: refused at the first
+//    broken one. This comes before the Johab and CP949 readings, which a UTF-8 text with one
+//    stray byte often passes by chance. In a Johab or CP949 text a Hangul sequence of UTF-8
+//    only arises where a pair's bytes happen to continue into the next pair, and every Korean
+//    word brings a broken run, so its Hangul sequences never outnumber its broken runs.
+// 3. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
 //    and once as CP949. A reading in which every pair stands for a character (a syllable,
 //    a jamo, or a pair in the rows of symbols and hanja) decodes. When only one reading
 //    decodes, it is the code; when both do, CP949 is taken only when its share of common
-//    syllables among the pairs is greater than Johab's, else Johab. The common syllables are the
-//    2,350 of KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;
+//    syllables among the pairs is greater than Johab's, else Johab. The common syllables are
+//    the 2,350 of KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;
 //    johab/commonsyllables.h, made by johab/commonsyllables.py), where real Korean text
 //    lives, while a misread lands there about one time in five.
-// 3. When neither reading decodes: a text that holds Hangul in valid UTF-8 and whose valid
-//    UTF-8 sequences of two bytes or more are at least UTF8_VALID_PER_BROKEN times its
-//    broken ones is UTF-8 with broken bytes, refused at the first broken one. A Johab or
-//    CP949 text has almost no valid UTF-8 sequences and decodes anyway, so it never comes
-//    here.
-// 4. Everything else (ASCII only, neither reading decodes): Johab, the BASIC environment's
-//    own code.
+// 4. When neither reading decodes, a text that holds Hangul in valid UTF-8 is UTF-8 with
+//    broken bytes, refused at the first; it is no Johab or CP949 text either.
+// 5. Everything else (ASCII only, or neither reading decodes and no Hangul in UTF-8): Johab,
+//    the BASIC environment's own code.
 
 #include <cstddef>
 #include <string_view>
 
 enum SourceCode { CODE_JOHAB, CODE_UTF8, CODE_CP949 };
 
-inline constexpr std::size_t UTF8_VALID_PER_BROKEN = 4;
-
 struct Detection {
   SourceCode code;
-  bool brokenutf8;  // rule 3: refused; `broken` is the offset of the first bad byte
+  bool brokenutf8;  // rules 2 and 4: refused; `broken` is the offset of the first bad byte
   std::size_t broken;
 };
 

@@ -127,8 +127,8 @@ TEST(Encodings, OptionsForceTheCodeAndBrokenUtf8IsRefusedWithItsPlace) {
       {{"-q", "broken.bas"},
        255,
        "",
-       "File conversion error: broken.bas: line 2, column 7: not valid UTF-8; -j reads the file "
-       "as Johab\n"},
+       "File conversion error: broken.bas: line 2, column 7: byte C3h is no UTF-8, and the rest "
+       "of the file is UTF-8 (if this is a Johab file, -j reads it as Johab)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

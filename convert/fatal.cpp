@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "convert/output.h"
 #include "i18n/i18n.h"
@@ -19,18 +20,28 @@ void converror(int code, const char* where) {
   std::exit(FAIL_STATUS);
 }
 
+void outofmemory(const char* message) {
+  abandonoutput();
+  std::fputs(message, stderr);
+  std::exit(MEMORY_STATUS);
+}
+
 namespace {
 
+void onnomemory() {
+  outofmemory(_("Not enough memory to run...\n"));
+}
+
 void* allocated(void* block) {
-  if (block == nullptr) {
-    abandonoutput();
-    std::fputs(_("Not enough memory to run...\n"), stderr);
-    std::exit(MEMORY_STATUS);
-  }
+  if (block == nullptr) onnomemory();
   return block;
 }
 
 }  // namespace
+
+void installmemoryhandler() {
+  std::set_new_handler(onnomemory);
+}
 
 void* allocate(std::size_t size) {
   return allocated(std::calloc(size, 1));

@@ -14,6 +14,13 @@ inline constexpr int MEMORY_STATUS = 1;
 // (": FILE, line L, column C: what") before the two newlines.
 [[noreturn]] void converror(int code, const char* where = "");
 
+// Prints the message and exits with status 1, the status of every failure for memory.
+[[noreturn]] void outofmemory(const char* message);
+
+// What the C++ library's allocations do when memory is short: "Not enough memory to run...",
+// status 1.
+void installmemoryhandler();
+
 // A zero-filled block; when memory is short the program ends with status 1.
 void* allocate(std::size_t size);
 

@@ -3,6 +3,11 @@
 #include "convert/filenames.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "convert/output.h"
 
 std::string withdefaultextension(std::string name) {
   if (name.find('.', directoryof(name).size()) == std::string::npos) name += ".BAS";
@@ -12,6 +17,28 @@ std::string withdefaultextension(std::string name) {
 std::string directoryof(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+namespace {
+
+bool keptasgiven(const std::string& name) {
+  return name.empty() || name == "-" || name.back() == '/' || isspecialfile(name);
+}
+
+}  // namespace
+
+std::string inputname(const std::string& name, bool asgiven) {
+  if (keptasgiven(name)) return name;
+  const std::string withbas = withdefaultextension(name);
+  if (withbas == name) return name;
+  struct stat st;
+  if (::stat(withbas.c_str(), &st) == 0) return withbas;
+  if (errno == ENAMETOOLONG) return name;
+  return asgiven && errno == ENOENT && ::stat(name.c_str(), &st) == 0 ? name : withbas;
+}
+
+std::string outputname(const std::string& name) {
+  return keptasgiven(name) ? name : withdefaultextension(name);
 }
 
 namespace {

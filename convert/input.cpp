@@ -56,6 +56,7 @@ SourceResult takeencoded(std::string_view text, const Detection& found) {
   }
   if (found.brokenutf8) {
     inputfailure = johab::utf8failureat(text, found.broken, johab::FailureKind::invalidutf8);
+    inputfailure.code = static_cast<unsigned char>(text[found.broken]);
     takesource(0);
     return SOURCE_BROKEN_UTF8;
   }
@@ -69,7 +70,7 @@ SourceResult takeencoded(std::string_view text, const Detection& found) {
   if (johabcapacity < text.size()) {
     std::free(johabbytes);
     johabbytes = static_cast<char*>(std::malloc(text.size()));
-    if (johabbytes == nullptr) fail(_("Not enough memory...\n\n"));
+    if (johabbytes == nullptr) outofmemory(_("Not enough memory...\n\n"));
     johabcapacity = text.size();
   }
   if (!johab::fromutf8(text, johabbytes, &converted, &inputfailure)) return SOURCE_NOT_CONVERTIBLE;
@@ -77,7 +78,7 @@ SourceResult takeencoded(std::string_view text, const Detection& found) {
     takesource(0);
     return SOURCE_TOO_LONG;
   }
-  std::memcpy(sourcetext, johabbytes, converted);
+  if (converted > 0) std::memcpy(sourcetext, johabbytes, converted);
   return takesource(converted);
 }
 
@@ -91,17 +92,21 @@ SourceResult takefile(std::size_t count, TextEncoding encoding) {
           ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - sourcetext)
           : count;
   const std::string_view text(reinterpret_cast<const char*>(sourcetext), length);
+  // A zero byte is no text in any code, however long the text would be.
+  if (std::memchr(sourcetext, 0, length) != nullptr) {
+    takesource(0);
+    return SOURCE_HAS_ZERO;
+  }
   Detection found;
   bool tentative;
   inputform.code = codeof(encoding, text, &found, &tentative);
   inputform.utf8 = inputform.code == CODE_UTF8;
-  if (inputform.code == CODE_JOHAB || length > SOURCE_FILE_MAX ||
-      std::memchr(sourcetext, 0, length) != nullptr)
-    return takesource(fitting(length));
+  if (inputform.code == CODE_JOHAB || length > SOURCE_FILE_MAX) return takesource(fitting(length));
   SourceResult result = takeencoded(text, found);
   if (result == SOURCE_NOT_CONVERTIBLE && tentative &&
-      inputfailure.kind == johab::FailureKind::invalidutf8) {
-    // Not UTF-8 throughout after all: the whole rule decides.
+      (inputfailure.kind == johab::FailureKind::invalidutf8 || !johab::isvalidutf8(text))) {
+    // Not UTF-8 throughout after all (the conversion may have stopped at a character Johab
+    // cannot hold before it reached the broken byte): the whole rule decides.
     found = detectcode(text);
     inputform = {found.code, found.code == CODE_UTF8, false};
     inputfailure = {};

@@ -18,7 +18,8 @@ struct InputForm {
 };
 
 extern InputForm inputform;
-// Why a UTF-8 or CP949 source could not become Johab, or where a UTF-8 one is broken.
+// Why a UTF-8 or CP949 source could not become Johab, or where a UTF-8 one is broken (its
+// `code` then holds the broken byte).
 extern johab::Failure inputfailure;
 
 // Takes `count` bytes as the source file (what lies past SOURCE_FILE_MAX + 1 bytes only

@@ -16,18 +16,25 @@
 #include "convert/engine.h"
 #include "convert/fatal.h"
 #include "convert/filenames.h"
+#include "convert/inplace.h"
 #include "convert/input.h"
+#include "convert/namereport.h"
+#include "convert/names.h"
 #include "convert/output.h"
 #include "convert/replacement.h"
 #include "convert/settings.h"
 #include "convert/source.h"
 #include "convert/terminal.h"
+#include "i18n/format.h"
 #include "i18n/i18n.h"
+#include "i18n/printable.h"
 #include "johab/cp949.h"
 
 namespace {
 
 bool quiet;  // -q: no banner and no report on success
+bool codechosen;  // -t: the output's code, whatever the source's or the terminal's
+SourceCode chosencode;
 
 // The catalogue's form of a text, for the messages that other parts put together.
 const char* gettextof(const char* text) {
@@ -46,9 +53,10 @@ void puttranslated(std::string_view text, FILE* to = stderr) {
   fail(message.c_str());
 }
 
-// A message's own text, then the file's name, then the system's reason.
+// A message's own text, then the file's name (no control character of it reaches the
+// terminal), then the system's reason.
 std::string witherror(const char* message, const std::string& name, int error) {
-  return std::string(_(message)) + name + " (" + std::strerror(error) + ")\n";
+  return std::string(_(message)) + printable(name) + " (" + std::strerror(error) + ")\n";
 }
 
 void showbanner() {
@@ -80,17 +88,22 @@ bool isstdio(const std::string& name) {
   return name == "-";
 }
 
-// The console as the report names it, for standard input and output alike.
+// The console as the report names it, for standard input and output alike; a file's name
+// with its control characters escaped.
 std::string reportname(const std::string& name) {
-  return name.empty() || isstdio(name) ? std::string("CON:") : name;
+  return name.empty() || isstdio(name) ? std::string("CON:") : printable(name);
 }
 
-int openinfile(const std::string& infile) {
+// Opens InFile, or the one file whose name matches it ignoring letter case; *read gets the
+// name of the file opened.
+int openinfile(const std::string& infile, std::string* read) {
+  *read = infile;
   if (isstdio(infile)) return STDIN_FILENO;
   int handle = ::open(infile.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0 && errno == ENOENT) {
     const std::string match = matchignoringcase(infile);
     if (!match.empty()) handle = ::open(match.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle >= 0) *read = match;
     if (handle < 0) errno = ENOENT;
   }
   return handle;
@@ -101,37 +114,47 @@ std::string sourcedescription() {
   return inputform.code == CODE_JOHAB ? "" : _(" in Johab");
 }
 
-void readinfile(const std::string& infile) {
-  const int handle = openinfile(infile);
+// Reads InFile; returns the name of the file read.
+std::string readinfile(const std::string& infile) {
+  std::string read;
+  const int handle = openinfile(infile, &read);
   if (handle < 0) failwith(witherror("File open error: ", infile, errno));
   const SourceResult result = readinput(handle, textencoding);
   const int error = errno;
   if (handle != STDIN_FILENO) ::close(handle);
   switch (result) {
     case SOURCE_TAKEN:
-      return;
+      return read;
     case SOURCE_READ_FAILED:
       failwith(witherror("File read error: ", infile, error));
     case SOURCE_TOO_LONG:
-      failwith(_("File too long: ") + infile + _(" holds more than ") +
+      failwith(_("File too long: ") + printable(infile) + _(" holds more than ") +
                std::to_string(SOURCE_TEXT_MAX) + _(" bytes of text") + sourcedescription() + "\n");
     case SOURCE_NOT_CONVERTIBLE:
-      failwith(_("File conversion error: ") + infile + ": " +
+      failwith(_("File conversion error: ") + printable(infile) + ": " +
                johab::describe(inputfailure, gettextof) + "\n");
     case SOURCE_BROKEN_UTF8:
-      failwith(_("File conversion error: ") + infile + ": " +
-               johab::describe(inputfailure, gettextof) + _("; -j reads the file as Johab") + "\n");
+      failwith(i18n::format(_("File conversion error: %s: line %zu, column %zu: byte %02Xh is no "
+                              "UTF-8, and the rest of the file is UTF-8 (if this is a Johab "
+                              "file, -j reads it as Johab)\n"),
+                            printable(infile).c_str(), inputfailure.line, inputfailure.column,
+                            static_cast<unsigned>(inputfailure.code)));
     case SOURCE_HAS_ZERO:
-      failwith(_("File holds a zero byte: ") + infile + _(" is no BASIC text") + "\n");
+      failwith(_("File holds a zero byte: ") + printable(infile) + _(" is no BASIC text") + "\n");
   }
+  return read;
 }
 
-// Output to a terminal (standard output, or a terminal named as OutFile, /dev/tty) shows the
-// text in the terminal's code. The text (its Johab form) is checked first, so that a
-// character the terminal's code cannot hold is refused with its place.
+// The output is in the code -t names; else output to a terminal (standard output, or a
+// terminal named as OutFile, /dev/tty) shows the text in the terminal's code, and any other
+// output is in the source's code. The text (its Johab form) is checked first, so that a
+// character the output's code cannot hold is refused with its place.
 void chooseoutputcode(const std::string& infile) {
   SourceCode code = inputform.code;
-  if (::isatty(outhandle)) code = terminalcode(i18n::codeset(), inputform.code);
+  if (codechosen)
+    code = chosencode;
+  else if (::isatty(outhandle))
+    code = terminalcode(i18n::codeset(), inputform.code);
   if (code != inputform.code && code != CODE_JOHAB) {
     const std::string_view text(reinterpret_cast<const char*>(sourcetext), sourcelength);
     std::string ignored;
@@ -139,8 +162,8 @@ void chooseoutputcode(const std::string& infile) {
     const bool fits = code == CODE_UTF8 ? johab::toutf8(text, ignored, &failure)
                                         : johab::tocp949(text, ignored, &failure);
     if (!fits)
-      failwith(_("File conversion error: ") + infile + ": " + johab::describe(failure, gettextof) +
-               "\n");
+      failwith(_("File conversion error: ") + printable(infile) + ": " +
+               johab::describe(failure, gettextof) + "\n");
   }
   useoutputcode(code, inputform.bom);
 }
@@ -151,15 +174,20 @@ void openoutput(const std::string& infile, const std::string& outfile) {
     chooseoutputcode(infile);
     return;
   }
-  // Reached through a name, a terminal (/dev/tty) shows the terminal's code too.
+  // Reached through a name, a terminal (/dev/tty) shows the terminal's code too. A folder is
+  // refused, and so is a name ending in "/" that names none, with the system's reason.
   struct stat st;
-  if (outfile.back() == '/' || (::stat(outfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    failwith(witherror("File creation error: ", outfile, EISDIR));
+  const bool found = ::stat(outfile.c_str(), &st) == 0;
+  const int error = errno;
+  if (found && S_ISDIR(st.st_mode)) failwith(witherror("File creation error: ", outfile, EISDIR));
+  if (outfile.back() == '/')
+    failwith(witherror("File creation error: ", outfile, found ? ENOTDIR : error));
   switch (openoutfile(outfile)) {
     case OUTFILE_OPEN:
       break;
     case OUTFILE_DANGLING_LINK:
-      failwith(_("File creation error: ") + outfile + _(" (dangling symbolic link)") + "\n");
+      failwith(_("File creation error: ") + printable(outfile) + _(" (dangling symbolic link)") +
+               "\n");
     case OUTFILE_FAILED:
       failwith(witherror("File creation error: ", outfile, errno));
   }
@@ -177,6 +205,7 @@ void printreport(const std::string& infile, const std::string& outfile) {
   std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Command(s)"), commandcount);
   std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Variable(s)"), variablecount);
   std::fprintf(stderr, "\t%-35s: %15d\n", _("Number of Token(s)"), tokencount);
+  std::fputs(renamedlines().c_str(), stderr);  // nothing when no name was renamed
   std::fprintf(stderr, "%s", _("\n\n\tConversion Completed.\n"));
 }
 
@@ -203,11 +232,13 @@ std::string errorplace(int code, const std::string& infile) {
   return where;
 }
 
-// One conversion from InFile to OutFile (empty: standard output); returns the status.
-int convertfile(const std::string& infile, const std::string& outfile) {
+// One conversion from InFile to OutFile (empty: standard output), or in place to the file
+// read (which may differ from InFile in letter case); returns the status.
+int convertfile(const std::string& infile, const std::string& given, bool inplace = false) {
   allocatesource();
   prepareconverter();
-  readinfile(infile);
+  const std::string read = readinfile(infile);
+  const std::string& outfile = inplace ? read : given;
   openoutput(infile, outfile);
   const int result = convertsource();
   if (result == OUTPUT_WRITE_ERROR) {
@@ -219,17 +250,18 @@ int convertfile(const std::string& infile, const std::string& outfile) {
   if (result == OUTPUT_REPLACE_ERROR)
     failwith(witherror("File creation error: ", outfile, output.error));
   if (result != CONVERTED) converror(result, errorplace(result, infile).c_str());
-  printreport(infile, outfile);
+  std::fputs(clashwarnings(reportname(infile)).c_str(), stderr);  // --plain-names only
+  printreport(inplace ? read : infile, outfile);
   return 0;
 }
 
-// Each file of -i is converted in a process of its own, so that a failure ends that file's
-// conversion only; the status is the worst of them.
+// Each file of -i is converted in a process of its own (inplace.h); the status is the worst
+// of them.
 int convertinplace(const std::vector<std::string>& names) {
   int worst = 0;
   for (const std::string& name : names) {
     std::fflush(stderr);
-    const pid_t child = ::fork();
+    const pid_t child = startinplacechild();
     if (child < 0) {
       std::fprintf(stderr, "%s", witherror("File conversion error: ", name, errno).c_str());
       worst = FAIL_STATUS;
@@ -238,13 +270,9 @@ int convertinplace(const std::vector<std::string>& names) {
     if (child == 0) {
       if (isstdio(name))
         failwith(_("File open error: -: standard input cannot be converted in place\n"));
-      const std::string file = resolvename(name);
-      std::exit(convertfile(file, file));
+      std::exit(convertfile(inputname(name, false), "", true));
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : FAIL_STATUS;
+    const int code = waitinplacechild(child);
     // 255 (a file or conversion error) is worse than 1 (out of memory), which is worse than 0.
     if (code == FAIL_STATUS || (code != 0 && worst == 0)) worst = code;
   }
@@ -264,7 +292,7 @@ void openclosedstandarddescriptors() {
   }
 }
 
-enum LongOnly { HELP_OPTION = 256, VERSION_OPTION };
+enum LongOnly { HELP_OPTION = 256, VERSION_OPTION, PLAIN_NAMES_OPTION };
 
 constexpr option LONG_OPTIONS[] = {
     {"commands", no_argument, nullptr, 'c'},
@@ -273,7 +301,9 @@ constexpr option LONG_OPTIONS[] = {
     {"in-place", no_argument, nullptr, 'i'},
     {"johab", no_argument, nullptr, 'j'},
     {"korean", no_argument, nullptr, 'k'},
+    {"plain-names", no_argument, nullptr, PLAIN_NAMES_OPTION},
     {"quiet", no_argument, nullptr, 'q'},
+    {"to", required_argument, nullptr, 't'},
     {"utf8", no_argument, nullptr, 'u'},
     {"variables", no_argument, nullptr, 'v'},
     {"cp949", no_argument, nullptr, 'w'},
@@ -281,13 +311,43 @@ constexpr option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// "+": options stand before the names, so a word after InFile is a name (-e as OutFile
-// writes -e.BAS). Capitals act as the small letters.
-constexpr char SHORT_OPTIONS[] = "+cehijkquvwCEHIJKQUVW";
+// Options stand anywhere (getopt_long puts the names after them), "--" ends them. Capitals
+// act as the small letters. The leading ":" reports a missing code of -t as such.
+constexpr char SHORT_OPTIONS[] = ":cehijkqt:uvwCEHIJKQT:UVW";
+
+const char* longname(int value) {
+  for (const option& o : LONG_OPTIONS) {
+    if (o.name != nullptr && o.val == value) return o.name;
+  }
+  return "";
+}
+
+// The message for what getopt_long did not take, with the argument made printable.
+[[noreturn]] void optionerror(int c, char** argv) {
+  const char* argument = argv[optind - 1];
+  const bool islong = argument[0] == '-' && argument[1] == '-';
+  if (c == ':')
+    usageerror(i18n::format(_("qmcnv: the option %s needs a code: johab, utf8 or cp949\n"),
+                            printable(argument).c_str()));
+  if (islong && optopt != 0)
+    usageerror(i18n::format(_("qmcnv: the option --%s takes no value\n"), longname(optopt)));
+  const std::string name = !islong ? std::string("-") + static_cast<char>(optopt) : argument;
+  usageerror(i18n::format(_("qmcnv: unknown option \"%s\"\n"), printable(name).c_str()));
+}
+
+void choosecode(const char* name) {
+  SourceCode code;
+  if (!codenamed(name, &code))
+    usageerror(i18n::format(_("qmcnv: unknown code \"%s\" for -t: johab, utf8 or cp949\n"),
+                            printable(name).c_str()));
+  codechosen = true;
+  chosencode = code;
+}
 
 // Takes the options; returns whether -i was given.
 bool takeoptions(int argc, char** argv) {
   bool inplace = false;
+  opterr = 0;  // our own messages, with the argument made printable
   for (int c; (c = ::getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1;) {
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
     switch (c) {
@@ -318,6 +378,12 @@ bool takeoptions(int argc, char** argv) {
       case 'q':
         quiet = true;
         break;
+      case PLAIN_NAMES_OPTION:
+        namesettings.plain = true;
+        break;
+      case 't':
+        choosecode(optarg);
+        break;
       case 'h':
         showusage(true);
       case HELP_OPTION:
@@ -325,24 +391,14 @@ bool takeoptions(int argc, char** argv) {
                      "help");
       case VERSION_OPTION:
         writeandexit(std::string(VERSION), "version");
-      default:  // getopt_long has named the option
-        usageerror("");
+      default:
+        optionerror(c, argv);
     }
   }
   return inplace;
 }
 
 }  // namespace
-
-std::string resolvename(const std::string& name) {
-  if (isstdio(name) || name.empty() || name.back() == '/' || isspecialfile(name)) return name;
-  const std::string withbas = withdefaultextension(name);
-  if (withbas == name) return name;
-  struct stat st;
-  if (::stat(withbas.c_str(), &st) != 0 && errno == ENOENT && ::stat(name.c_str(), &st) == 0)
-    return name;
-  return withbas;
-}
 
 // Whether the user's messages are in a language of their own: under the C or POSIX locale
 // (C.UTF-8 included) the texts are the program's own, and gettext need not be set up.
@@ -358,13 +414,17 @@ bool translated() {
 
 int qmcnvmain(int argc, char** argv) {
   openclosedstandarddescriptors();
+  installmemoryhandler();
   if (translated()) i18n::setup();
   // A closed pipe is reported as a failed write, not ended silently by the signal; a
   // signal that ends the program removes an unfinished OutFile first.
   installreplacementcleanup();
-  if (argc <= 1) showusage(true);
+  // With no InFile and standard input not a terminal, qmcnv is a filter, as iconv is.
+  const bool filter = !::isatty(STDIN_FILENO);
+  if (argc <= 1 && !filter) showusage(true);
   const bool inplace = takeoptions(argc, argv);
-  const std::vector<std::string> names(argv + optind, argv + argc);
+  std::vector<std::string> names(argv + optind, argv + argc);
+  if (names.empty() && filter && !inplace) names.push_back("-");
   showbanner();
   if (names.empty()) {
     puttranslated("No InFile given.\n\n");
@@ -373,11 +433,11 @@ int qmcnvmain(int argc, char** argv) {
   }
   if (inplace) return convertinplace(names);
   if (names.size() > 2) {
-    usageerror(std::string(_("Too many file names: ")) + names[2] +
+    usageerror(std::string(_("Too many file names: ")) + printable(names[2]) +
                _(" is a third name; qmcnv takes InFile and at most one OutFile, and -i converts "
                  "several files in place\n"));
   }
-  const std::string infile = resolvename(names[0]);
-  const std::string outfile = names.size() > 1 ? resolvename(names[1]) : std::string();
+  const std::string infile = inputname(names[0], true);
+  const std::string outfile = names.size() > 1 ? outputname(names[1]) : std::string();
   return convertfile(infile, outfile);
 }

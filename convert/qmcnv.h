@@ -45,8 +45,3 @@ inline constexpr std::string_view VERSION = "qmcnv " QMCNV_VERSION "\n";
 
 // Runs the whole program and returns its exit status (most failures exit directly).
 int qmcnvmain(int argc, char** argv);
-
-// The name a file is read or written under: a name whose last part has no "." gets ".BAS"
-// unless only the name as given exists (or it is a device, FIFO or socket); "-" and a name
-// ending in "/" stay as they are.
-std::string resolvename(const std::string& name);

@@ -168,7 +168,8 @@ TEST_F(Qmcnv, NamesWithoutDotGetTheDefaultExtension) {
       {{"-e", "PROG.TXT", "OUT"}, "OUT.BAS", "2 인쇄"_johab},
       {{"-e", "a.d/PROG", "a.d/OUT"}, "a.d/OUT.BAS", "3 인쇄"_johab},
       {{"-e", "sub/PROG", "sub/OUT"}, "sub/OUT.BAS", "4 인쇄"_johab},
-      {{"PROG", "-e"}, "-e.BAS", "1 print"},
+      {{"--", "PROG", "-e"}, "-e.BAS", "1 print"},
+      {{"PROG", "./-e"}, "-e.BAS", "1 print"},
       {{"-e", longname, longname + "x"}, longname + "x.BAS", "5 인쇄"_johab},
   };
   for (const Case& c : cases) {

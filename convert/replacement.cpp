@@ -23,25 +23,18 @@ volatile sig_atomic_t temporaryactive;
 std::string targetpath;
 
 // Every signal whose default action ends the program and that can be caught; the real-time
-// signals are added by cleanupsignal(). SIGXFSZ is ignored instead (a failed write).
+// signals are added by iscleanupsignal(). SIGXFSZ is ignored instead (a failed write).
 constexpr int CLEANUP_SIGNALS[] = {
     SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
     SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
     SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
 
-bool cleanupsignal(int s) {
-  for (const int c : CLEANUP_SIGNALS) {
-    if (c == s) return true;
-  }
-  return s >= SIGRTMIN && s <= SIGRTMAX;
-}
-
 sigset_t cleanupsignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int s = 1; s < NSIG; ++s) {
-    if (cleanupsignal(s)) sigaddset(&set, s);
+    if (iscleanupsignal(s)) sigaddset(&set, s);
   }
   return set;
 }
@@ -83,7 +76,7 @@ void catchcleanupsignals() {
   if (caught) return;
   caught = true;
   for (int s = 1; s < NSIG; ++s) {
-    if (!cleanupsignal(s) || s == SIGPIPE) continue;
+    if (!iscleanupsignal(s) || s == SIGPIPE) continue;
     struct sigaction current;
     // A signal the caller chose to ignore (nohup, for one) stays ignored.
     if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
@@ -130,6 +123,13 @@ int keepattributes(int handle, const struct stat& old) {
 }
 
 }  // namespace
+
+bool iscleanupsignal(int s) {
+  for (const int c : CLEANUP_SIGNALS) {
+    if (c == s) return true;
+  }
+  return s >= SIGRTMIN && s <= SIGRTMAX;
+}
 
 std::string temporarypattern(const std::string& target) {
   constexpr std::string_view suffix = ".qmcnv-XXXXXX";
@@ -206,5 +206,7 @@ void installreplacementcleanup() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, nullptr);
-  catchsignal(SIGPIPE);
+  // An ignored SIGPIPE stays ignored: a closed pipe is a failed write all the same.
+  struct sigaction pipe;
+  if (::sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler != SIG_IGN) catchsignal(SIGPIPE);
 }

@@ -27,9 +27,13 @@ bool finishreplacement();
 // Removes the temporary file, if there is one; the file it was to replace stays as it was.
 void discardreplacement();
 
+// Whether a signal is one of those whose default action ends a program and that can be caught
+// (the real-time signals included).
+bool iscleanupsignal(int signal);
+
 // Every catchable signal that ends a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
 // SIGALRM, the real-time signals and the rest) removes the temporary file before it ends
-// the program; one the caller ignores stays ignored. A SIGPIPE while there is no temporary
+// the program; one the caller ignores stays ignored (SIGPIPE too). A SIGPIPE while there is no temporary
 // file does not end it: the failed write is reported. SIGPIPE is caught from the start, the
 // others from the first temporary file on.
 void installreplacementcleanup();

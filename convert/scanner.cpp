@@ -183,6 +183,14 @@ TokenClass nexttoken() {
 }
 
 void copytoeol() {
-  const void* lf = std::memchr(scanpos, '\n', sourcetext + sourcelength - scanpos);
-  scanpos = lf != nullptr ? static_cast<const unsigned char*>(lf) + 1 : sourcetext + sourcelength;
+  // A comment ends at its line end however the line ends: CR LF, a lone LF or a lone CR.
+  const unsigned char* end = sourcetext + sourcelength;
+  const void* lf = std::memchr(scanpos, '\n', static_cast<std::size_t>(end - scanpos));
+  if (lf != nullptr) end = static_cast<const unsigned char*>(lf) + 1;
+  const void* cr = std::memchr(scanpos, '\r', static_cast<std::size_t>(end - scanpos));
+  if (cr != nullptr) {
+    const auto* at = static_cast<const unsigned char*>(cr);
+    if (at[1] != '\n') end = at + 1;  // a lone CR; CR LF ends with its LF, found above
+  }
+  scanpos = end;
 }

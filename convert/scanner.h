@@ -61,5 +61,6 @@ inline bool continuesname(const unsigned char* p) {
 // marker). A string literal that is not closed properly sets scanerror.
 TokenClass nexttoken();
 
-// Moves scanpos past the next LF, or to the end of the text.
+// Moves scanpos past the end of its line (CR LF, a lone LF or a lone CR), or to the end of
+// the text.
 void copytoeol();

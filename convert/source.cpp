@@ -29,7 +29,7 @@ void terminate(std::size_t length) {
 void reservesource(std::size_t bytes) {
   if (sourcetext != nullptr && bytes <= sourcecapacity) return;
   void* block = std::realloc(sourcetext, bytes + 1 + COPY_SLACK);
-  if (block == nullptr) fail(_("Not enough memory...\n\n"));
+  if (block == nullptr) outofmemory(_("Not enough memory...\n\n"));
   sourcetext = static_cast<unsigned char*>(block);
   if (sourcecapacity == 0) terminate(0);
   sourcecapacity = bytes;
@@ -46,15 +46,15 @@ SourceResult takesource(std::size_t count) {
           ? static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - sourcetext)
           : count;
   sourcelength = 0;
+  if (std::memchr(sourcetext, 0, length) != nullptr) {
+    terminate(0);
+    return SOURCE_HAS_ZERO;
+  }
   if (length > SOURCE_TEXT_MAX) {
     terminate(0);
     return SOURCE_TOO_LONG;
   }
   terminate(length);
-  if (std::memchr(sourcetext, 0, length) != nullptr) {
-    terminate(0);
-    return SOURCE_HAS_ZERO;
-  }
   sourcelength = length;
   return SOURCE_TAKEN;
 }

@@ -18,7 +18,7 @@ extern unsigned char* sourcetext;
 extern std::size_t sourcelength;
 
 // Makes room for `bytes` bytes of a file (at most SOURCE_FILE_MAX + 1), keeping what the
-// block holds; ends the program with "Not enough memory...\n\n" on failure.
+// block holds; ends the program with "Not enough memory...\n\n" and status 1 on failure.
 void reservesource(std::size_t bytes);
 
 // Room for a text of the largest size, as before any file is read.

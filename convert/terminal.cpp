@@ -1,4 +1,4 @@
-// The terminal's code from its locale's codeset name.
+// The terminal's code from its locale's codeset name, and the code -t names.
 #include "convert/terminal.h"
 
 namespace {
@@ -17,11 +17,23 @@ bool samename(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-SourceCode terminalcode(std::string_view codeset, SourceCode source) {
-  if (samename(codeset, "UTF8")) return CODE_UTF8;
-  for (std::string_view name : {"CP949", "UHC", "EUCKR", "MSCP949"}) {
-    if (samename(codeset, name)) return CODE_CP949;
+bool codenamed(std::string_view name, SourceCode* code) {
+  if (samename(name, "UTF8")) {
+    *code = CODE_UTF8;
+    return true;
   }
-  if (samename(codeset, "JOHAB")) return CODE_JOHAB;
-  return source;
+  for (std::string_view cp949 : {"CP949", "UHC", "EUCKR", "MSCP949"}) {
+    if (samename(name, cp949)) {
+      *code = CODE_CP949;
+      return true;
+    }
+  }
+  if (!samename(name, "JOHAB")) return false;
+  *code = CODE_JOHAB;
+  return true;
+}
+
+SourceCode terminalcode(std::string_view codeset, SourceCode source) {
+  SourceCode code;
+  return codenamed(codeset, &code) ? code : source;
 }

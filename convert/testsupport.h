@@ -140,10 +140,14 @@ struct Outcome {
 
 enum class Stdout { CAPTURE, DEV_FULL, CLOSED_PIPE };
 
-// Runs build/qmcnv with the arguments in `cwd`.
+// Runs build/qmcnv with the arguments in `cwd`, its standard input a terminal of its own
+// (as when a user types the command), so that qmcnv is no filter.
 inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string& cwd,
                         Stdout where = Stdout::CAPTURE) {
   const std::string outpath = cwd + "/.stdout", errpath = cwd + "/.stderr";
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return {-1, "", ""};
+  const std::string terminalname = ::ptsname(terminal);
   int pipefd[2] = {-1, -1};
   // The reading end is closed before the child starts, so its first write fails.
   if (where == Stdout::CLOSED_PIPE) {
@@ -158,7 +162,7 @@ inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string&
     if (where == Stdout::DEV_FULL) out = ::open("/dev/full", O_WRONLY);
     if (where == Stdout::CLOSED_PIPE) out = pipefd[1];
     const int err = ::open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(terminalname.c_str(), O_RDONLY | O_NOCTTY);
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
@@ -174,6 +178,7 @@ inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string&
   if (where == Stdout::CLOSED_PIPE) ::close(pipefd[1]);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  ::close(terminal);
   Outcome run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = where == Stdout::CAPTURE ? readfile(outpath) : "";

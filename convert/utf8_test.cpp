@@ -39,7 +39,6 @@ TEST(Utf8Source, DetectionTakesValidUtf8WithHangulOrAByteOrderMark) {
       {"UTF-8 with a BOM", BOM + "10 PRINT A\r\n", true},
       {"UTF-8 without Hangul", "10 ? \"± × ①\"\n", false},
       {"Johab with hanja", johabof("10 ? \"漢字\" ' 한자 漢字\r\n"), false},
-      {"UTF-8 Korean with a stray byte later", "10 인쇄 A\n20 ? \"\xff\"\n", false},
       {"empty", "", false},
   };
   for (const Case& c : cases) {
@@ -51,6 +50,8 @@ TEST(Utf8Source, DetectionTakesValidUtf8WithHangulOrAByteOrderMark) {
       EXPECT_EQ(r.conversion.output, testsupport::convert(c.bytes).output) << c.what;
     }
   }
+  // UTF-8 Korean with one stray byte is UTF-8 gone wrong, not Johab to garble.
+  EXPECT_EQ(convertinput("10 인쇄 A\n20 ? \"\xff\"\n").taken, SOURCE_BROKEN_UTF8);
 }
 
 TEST(Utf8Source, OptionsSkipDetection) {
