@@ -1,8 +1,8 @@
 // Starting PC-BASIC, relaying a filter run's text, and cleaning up after it.
 #include "run/launch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -50,16 +50,13 @@ class PrivateFolder {
     std::string pattern = base + "/qmrun-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
+  // PC-BASIC makes a folder of its own in it (TMPDIR), which it leaves when it is ended.
   ~PrivateFolder() {
     if (path_.empty()) return;
-    if (DIR* dir = ::opendir(path_.c_str())) {
-      while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlink((path_ + "/" + name).c_str());
-      }
-      ::closedir(dir);
-    }
-    ::rmdir(path_.c_str());
+    ::nftw(
+        path_.c_str(),
+        [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 8,
+        FTW_DEPTH | FTW_PHYS);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
@@ -89,7 +86,7 @@ const char* interfacename(Interface interface) {
   return "--interface=none";
 }
 
-// After the program, ERL goes to the folder's VERDICT (files the program left open are
+// After the program, ERR and ERL go to the folder's VERDICT (files the program left open are
 // closed first, as END would have closed them), and PC-BASIC ends.
 std::vector<std::string> arguments(const RunSettings& settings, const PrivateFolder& folder,
                                    int screencopy) {
@@ -107,7 +104,7 @@ std::vector<std::string> arguments(const RunSettings& settings, const PrivateFol
   if (screencopy >= 0) args.push_back("--output=/dev/fd/" + std::to_string(screencopy));
   args.push_back(settings.stay ? "--exec=RUN"
                                : "--exec=RUN:RESET:OPEN \"Q:VERDICT\" FOR OUTPUT AS 1:"
-                                 "PRINT #1,ERL:CLOSE:SYSTEM");
+                                 "PRINT #1,ERR;ERL:CLOSE:SYSTEM");
   return args;
 }
 
@@ -127,8 +124,8 @@ void closefd(int& fd) {
   fd = -1;
 }
 
-[[noreturn]] void startchild(const std::vector<std::string>& args, const Pipe& in, const Pipe& out,
-                             int screencopy) {
+[[noreturn]] void startchild(const std::vector<std::string>& args, const std::string& folder,
+                             const Pipe& in, const Pipe& out, int screencopy) {
   for (const int signal : ENDING_SIGNALS) ::signal(signal, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
   // Python raises KeyboardInterrupt on SIGINT unless it starts ignored; qmrun ends PC-BASIC
@@ -137,6 +134,7 @@ void closefd(int& fd) {
   if (in.read >= 0) ::dup2(in.read, STDIN_FILENO);
   if (out.write >= 0) ::dup2(out.write, STDOUT_FILENO);
   if (screencopy >= 0) ::fcntl(screencopy, F_SETFD, 0);
+  ::setenv("TMPDIR", folder.c_str(), 1);
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -275,13 +273,13 @@ RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status) {
     outcome.kind = RunOutcome::failed;
     return outcome;
   }
-  const std::optional<unsigned long> erl = readverdict(folder.file("VERDICT"));
-  if (!erl) {
+  const std::optional<Verdict> verdict = readverdict(folder.file("VERDICT"));
+  if (!verdict) {
     outcome.kind = WIFSIGNALED(status) ? RunOutcome::interrupted : RunOutcome::inputended;
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
   }
-  if (const std::optional<ProgramError> stopped = stoppederror(relay.screen.text(), *erl)) {
+  if (const std::optional<ProgramError> stopped = stoppederror(relay.screen.text(), *verdict)) {
     outcome.kind = RunOutcome::error;
     outcome.stopped = *stopped;
   } else if (isinterrupt(relay.screen)) {
@@ -325,7 +323,7 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
     failure.reason = std::strerror(errno);
     return failure;
   }
-  if (child == 0) startchild(args, in, out, copy.write);
+  if (child == 0) startchild(args, folder.path(), in, out, copy.write);
   closefd(in.read);
   closefd(out.write);
   closefd(copy.write);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "convert/engine.h"
@@ -36,29 +37,58 @@ const char* gettextof(const char* text) {
 
 // Calls `visit` for every keyword token of sourcetext (after nexttoken), skipping comments;
 // stops at a string literal that is not closed (the conversion reports it).
-template <class Visit>
-void eachkeyword(Visit visit) {
+template <class Visit, class Name>
+void eachtoken(Visit visit, Name name) {
   scanpos = sourcetext;
   scanerror = NO_CONVERSION_ERROR;
   do {
     const TokenClass cls = nexttoken();
     if (scanerror != NO_CONVERSION_ERROR) return;
+    if (cls == TK_VARIABLE) name();
     if (cls != TK_COMMAND) continue;
     visit();
     if (tokengroup == REM_GROUP) copytoeol();
   } while (*scanpos != 0);
 }
 
-void findmissing(PreparedProgram* out) {
-  eachkeyword([out] {
-    const EngineWord& word = engineword(tokengroup);
-    if (isgraphicsgroup(tokengroup)) out->graphics = true;
-    if (word.form != EngineForm::missing) return;
-    const TextPosition at = textposition(tokenstart);
-    out->missing.push_back({at.line, at.column,
-                            std::string(reinterpret_cast<const char*>(tokenstart), tokenlength),
-                            tokengroup});
-  });
+template <class Visit>
+void eachkeyword(Visit visit) {
+  eachtoken(visit, [] {});
+}
+
+// An English name the program holds, upper case, its type sign left off.
+std::string englishname() {
+  std::string name(reinterpret_cast<const char*>(tokenstart), tokenlength);
+  if (name.find_first_of("$%!#") != std::string::npos) name.erase(name.find_first_of("$%!#"));
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return "";
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return name;
+}
+
+// The words PC-BASIC reserves that a Korean name must not become: an English name the
+// program writes as one of them (STOP, LET, SWAP) is that PC-BASIC word, and stays.
+std::vector<std::string_view> reservedfor(const std::set<std::string>& english) {
+  std::vector<std::string_view> words;
+  for (const std::string_view word : enginereservedwords()) {
+    if (!english.count(std::string(word))) words.push_back(word);
+  }
+  return words;
+}
+
+void findmissing(PreparedProgram* out, std::set<std::string>* english) {
+  eachtoken(
+      [out] {
+        const EngineWord& word = engineword(tokengroup);
+        if (isgraphicsgroup(tokengroup)) out->graphics = true;
+        if (word.form != EngineForm::missing) return;
+        const TextPosition at = textposition(tokenstart);
+        out->missing.push_back({at.line, at.column,
+                                std::string(reinterpret_cast<const char*>(tokenstart), tokenlength),
+                                tokengroup});
+      },
+      [english] { english->insert(englishname()); });
 }
 
 // The converted text with each keyword in PC-BASIC's spelling; the shims used are noted.
@@ -154,13 +184,14 @@ Preparation preparetaken(SourceResult result, PreparedProgram* out) {
   if (read.result != PREPARED) return read;
   out->code = inputform.code;
   original.assign(reinterpret_cast<const char*>(sourcetext), sourcelength);
-  findmissing(out);
+  std::set<std::string> english;
+  findmissing(out, &english);
   direction = KOREAN_TO_ENGLISH;
   commandsonly = variablesonly = false;
   namesettings.plain = false;
   namesettings.renameunderscores = true;
   clearreservedwords();
-  addreservedwords(enginereservedwords());
+  addreservedwords(reservedfor(english));
   converted.clear();
   useoutputsink(collect);
   const int code = convertsource();

@@ -54,11 +54,12 @@ std::string LastLine::before() const {
   return trimmed(current_).empty() ? trimmed(earlier_) : trimmed(previous_);
 }
 
-std::optional<ProgramError> stoppederror(const std::string& lastline, unsigned long erl) {
+std::optional<ProgramError> stoppederror(const std::string& lastline, Verdict verdict) {
   std::string message;
   unsigned long number = 0;
-  if (erl == 0 || !splitline(lastline, &message, &number) || number != erl) return std::nullopt;
-  if (isbreak(lastline)) return std::nullopt;
+  if (verdict.erl == 0 || !splitline(lastline, &message, &number) || number != verdict.erl)
+    return std::nullopt;
+  if (isbreak(lastline) || (verdict.err == 0 && message != "Syntax error")) return std::nullopt;
   return ProgramError{message, number};
 }
 
@@ -74,12 +75,12 @@ bool isinterrupt(const LastLine& screen) {
          (screen.text().find("^C") != std::string::npos || screen.before().ends_with("^C"));
 }
 
-std::optional<unsigned long> readverdict(const std::string& path) {
+std::optional<Verdict> readverdict(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return std::nullopt;
-  unsigned long erl = 0;
-  const bool read = std::fscanf(file, " %lu", &erl) == 1;
+  Verdict verdict{0, 0};
+  const bool read = std::fscanf(file, " %lu %lu", &verdict.err, &verdict.erl) == 2;
   std::fclose(file);
   if (!read) return std::nullopt;
-  return erl;
+  return verdict;
 }
