@@ -85,7 +85,6 @@ std::map<std::string, std::string> valuesfor(const Dialect& d, Format format) {
   };
   if (format == Format::vim) {
     v["PAIRFACTS"] = pairfacts("  '", "',\n");
-    v["UTF8VALIDPERBROKEN"] = std::to_string(UTF8_VALID_PER_BROKEN);
     v["SOURCEFILEMAX"] = std::to_string(SOURCE_FILE_MAX);
     v["HANGULRANGES"] = hex(johab::firstsyllable) + ", " + hex(johab::lastsyllable) + ", " +
                         hex(johab::firstjamo) + ", " + hex(LAST_OLD_JAMO);
