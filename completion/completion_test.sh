@@ -53,8 +53,8 @@ touch "$tmp/dir/prog.bas" "$tmp/dir/PROG2.BAS" "$tmp/dir/prog.txt" "$tmp/dir/qm.
   "$tmp/dir/qmold.cfg" "$tmp/dir/qm.png" "$tmp/dir/project/qm.cfg" "$tmp/dir/-e.BAS"
 cd "$tmp/dir" || exit 1
 
-qmcnv_options="--commands --cp949 --english --help --in-place --johab --korean --quiet --utf8 \
---variables --version -c -e -h -i -j -k -q -u -v -w"
+qmcnv_options="--commands --cp949 --english --help --in-place --johab --korean --plain-names \
+--quiet --to= --utf8 --variables --version -c -e -h -i -j -k -q -t -u -v -w"
 qmcfg_options="--adapter= --dos-root= --frontend= --headless --help --keys= --scale= \
 --snapshot= --version"
 
@@ -66,9 +66,20 @@ expect "--utf8" _comp_qmcnv qmcnv -k --u
 expect "prog.bas project" _comp_qmcnv qmcnv pr
 expect "PROG2.BAS" _comp_qmcnv qmcnv -e PR
 expect "prog.bas project" _comp_qmcnv qmcnv -i prog.bas pr
-# After InFile (or --) a word starting with "-" is a name: OutFile -e.BAS, not an option.
-expect "-e.BAS" _comp_qmcnv qmcnv prog.bas -
+# Options stand anywhere before "--"; after it a word starting with "-" is a name.
+expect "$qmcnv_options" _comp_qmcnv qmcnv prog.bas -
+expect "--plain-names" _comp_qmcnv qmcnv prog.bas --p
 expect "-e.BAS" _comp_qmcnv qmcnv -- -
+expect "-e.BAS" _comp_qmcnv qmcnv -- prog.bas -
+# The code of -t and --to, also after short options and with "=".
+expect "cp949 johab utf8" _comp_qmcnv qmcnv -t ""
+expect "utf8" _comp_qmcnv qmcnv prog.bas -et u
+expect "cp949" _comp_qmcnv qmcnv --to = c
+expect "johab" _comp_qmcnv qmcnv --to j
+expect "--to=" _comp_qmcnv qmcnv --t
+grep -qx -- "-o nospace" "$tmp/compopt" || fail "--t: no nospace after --to="
+# -tu is -t with the code "u": the next word is a name again.
+expect "prog.bas project" _comp_qmcnv qmcnv -tu pr
 
 # qmcfg
 expect "$qmcfg_options" _comp_qmcfg qmcfg -
