@@ -84,5 +84,44 @@ done
 got=$(query "$tmp/other/notes")
 [ -n "$got" ] && [ "$got" != "$type" ] || fail "a file of another header is \"$got\""
 
+# A plain window-manager session (no desktop named, no session bus): xdg-utils asks `mimetype`
+# (libfile-mimeinfo-perl) for the type, which reads the same database, and finds the entry by
+# its MimeType; `xdg-open qm.cfg` then starts qmcfg (here a stand-in that notes its arguments)
+# and no browser. Without `mimetype` and `mimeopen` it falls back to the browser, as
+# the README says. The entry and a database of this type alone are in a private data home.
+plain=$tmp/plain
+mkdir -p "$plain/data/applications" "$plain/bin" "$plain/nomime" "$plain/home/qm" "$plain/config"
+cp -r "$XDG_DATA_HOME/mime" "$plain/data/"
+cp "$share/applications/$id.desktop" "$plain/data/applications/"
+printf '#!/bin/sh\necho "$*" >"%s/$(basename "$0")"\n' "$plain" >"$plain/bin/qmcfg"
+cp "$plain/bin/qmcfg" "$plain/bin/browser"
+printf '#!/bin/sh\nexit 127\n' >"$plain/nomime/mimetype"
+cp "$plain/nomime/mimetype" "$plain/nomime/mimeopen"
+chmod +x "$plain"/bin/* "$plain"/nomime/*
+cp "$tmp/folder/qm.cfg" "$plain/home/qm/qm.cfg"
+session() {  # session PATH-PREFIX COMMAND...: the command in the plain session
+  local prefix=$1
+  shift
+  env -i PATH="$prefix$plain/bin:/usr/bin:/bin" HOME="$plain/home" DISPLAY=:99 \
+    XDG_DATA_HOME="$plain/data" XDG_DATA_DIRS="$plain/none" XDG_CONFIG_HOME="$plain/config" \
+    XDG_CONFIG_DIRS="$plain/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
+    BROWSER=browser "$@" </dev/null 2>>"$plain/stderr.txt"
+}
+if ! mimetype --version >/dev/null 2>&1; then
+  fail "no mimetype (libfile-mimeinfo-perl, which tools/scripts/install-deps.sh installs)"
+else
+  got=$(session "" xdg-mime query filetype "$plain/home/qm/qm.cfg" || true)
+  [ "$got" = "$type" ] || fail "in a plain session qm.cfg is \"$got\", not $type"
+  got=$(session "" xdg-mime query default "$type" || true)
+  [ "$got" = "$id.desktop" ] || fail "in a plain session $type opens with \"$got\", not $id.desktop"
+  session "" xdg-open "$plain/home/qm/qm.cfg" || fail "xdg-open failed: $(cat "$plain/stderr.txt")"
+  [ "$(cat "$plain/qmcfg" 2>/dev/null)" = "$plain/home/qm/qm.cfg" ] && [ ! -e "$plain/browser" ] ||
+    fail "xdg-open did not start qmcfg on qm.cfg: $(cat "$plain/stderr.txt")"
+  rm -f "$plain/qmcfg"
+  session "$plain/nomime:" xdg-open "$plain/home/qm/qm.cfg" || true
+  [ -e "$plain/browser" ] && [ ! -e "$plain/qmcfg" ] ||
+    fail "without mimetype and mimeopen xdg-open did not fall back to the browser"
+fi
+
 [ "$failures" -eq 0 ] || { echo "desktop test: $failures failures" >&2; exit 1; }
 echo "desktop test: passed"

@@ -17,8 +17,9 @@ deb=qm_${version}_${arch}.deb
 
 rm -rf "$work"
 mkdir -p "$work/qm-$version"
-# Everything but the build directories (and OUTDIR, wherever it lies in the tree) and git.
-excludes=(--exclude=./.git --exclude='./build*' --exclude=./fuzz-corpus)
+# Everything but the build directories (and OUTDIR, wherever it lies in the tree), git and the
+# test engines npm installs.
+excludes=(--exclude=./.git --exclude='./build*' --exclude=./fuzz-corpus --exclude=node_modules)
 case $out/ in "$src"/*) excludes+=(--exclude="./${out#"$src"/}") ;; esac
 tar -C "$src" "${excludes[@]}" -cf - . | tar -C "$work/qm-$version" -xf -
 

@@ -18,6 +18,7 @@ if(QM_TESTS AND QM_PACKAGE_TEST AND NOT QM_SANITIZE AND NOT QM_FUZZ)
   add_test(NAME DebianPackage.LintianCleanAndSpeaksKoreanFromAnUnpackedRoot
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/package_test.sh ${CMAKE_BINARY_DIR}
                    ${PROJECT_VERSION})
+  # The VS Code extension's grammar runs on the engine the editor tests install.
   set_tests_properties(DebianPackage.LintianCleanAndSpeaksKoreanFromAnUnpackedRoot
-                       PROPERTIES TIMEOUT 1200)
+                       PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED textmate_engine)
 endif()

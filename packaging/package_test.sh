@@ -132,5 +132,97 @@ done
 check [ -s "$w/menu-C.png" ] "qmcfg wrote no snapshot"
 check cmp -s "$w/menu-C.png" "$w/menu-ko_KR.UTF-8.png" "qmcfg's screen differs under ko_KR.UTF-8"
 
+# Every manual page renders without a warning under the four locales (docs/ko/manpages_test.sh).
+"$src/docs/ko/manpages_test.sh" --root "$root" >"$tmp/manpages.txt" 2>&1 ||
+  check false "the installed manual pages:
+$(cat "$tmp/manpages.txt")"
+
+# Every file a manual page or a README names under /usr or /etc is in the package (a README's
+# {a,b} standing for each), and every page of ours a manual page refers to (NAME(N) of a program
+# or page the package installs); a page names the README by its path.
+pages=$(find "$root/usr/share/man" -name '*.gz' | sort)
+ours=$(find "$root/usr/bin" -type f -printf '%f\n'; find "$root/usr/share/man" -name '*.gz' -printf '%f\n' |
+  sed 's/\.[0-9]\.gz$//')
+named=0
+expand() {  # expand PATH: PATH with each {a,b} group replaced by each of its words
+  if [[ $1 =~ ^([^{]*)\{([^}]*)\}(.*)$ ]]; then
+    local pre=${BASH_REMATCH[1]} post=${BASH_REMATCH[3]} word words
+    IFS=, read -ra words <<<"${BASH_REMATCH[2]}"
+    for word in "${words[@]}"; do expand "$pre$word$post"; done
+  else
+    printf '%s\n' "$1"
+  fi
+}
+# A file of another package counts when that package is one this package depends on, recommends
+# or suggests (and is installed here, for dpkg to name the file's owner).
+related=$(dpkg-deb -f "$deb" Depends Recommends Suggests | sed 's/^[A-Za-z]*: //' | tr ',|' '\n\n' |
+  awk 'NF { print $1 }')
+namesexist() {  # namesexist NAME TEXT: every /usr or /etc path in TEXT is in the package
+  local path owner
+  while IFS= read -r path; do
+    path=${path%.}
+    named=$((named + 1))
+    [ -e "$root$path" ] && continue
+    owner=$(dpkg -S "$path" 2>/dev/null | sed -n '1s/:.*//p' || true)
+    [ -n "$owner" ] && grep -qFx "$owner" <<<"$related" && continue
+    check false "$1 names $path, which the package lacks${owner:+ (a file of $owner, which the package does not name)}"
+  done < <(grep -oE '(^|[^~A-Za-z0-9_.])/(usr|etc)/([^][ ,;:()"'"'"'*`{}<>]|\{[^}]*\})+' <<<"$2" |
+    sed 's|^[^/]||' | while IFS= read -r p; do expand "$p"; done | sort -u)
+}
+readmes=$(find "$root/$doc" -name 'README*' | sort)
+[ -n "$readmes" ] || check false "the package holds no README"
+for readme in $readmes; do
+  namesexist "${readme#"$root"/}" "$(zcat -f "$readme")"
+done
+for page in $pages; do
+  text=$(zcat "$page" | grep -v '^\.\\"' | sed 's/\\-/-/g; s/\\&//g; s/\\%//g; s/\\e/\\/g')
+  short=${page#"$root"/}
+  namesexist "$short" "$text"
+  while IFS= read -r ref; do
+    name=${ref%(*} section=${ref#*(}
+    section=${section%)}
+    grep -qFx "$name" <<<"$ours" || continue
+    check [ -n "$(find "$root/usr/share/man" -path "*/man$section/$name.$section.gz" -print -quit)" ] \
+      "$short refers to $name($section), which the package lacks"
+  done < <(sed -n 's/^\.BR  *\([a-z0-9_-]*\) (\([0-9]\)).*/\1(\2)/p' <<<"$text" | sort -u)
+  check lacks <(grep -oE '(^|[^/])README(\.md)?' <<<"$text") README \
+    "$short names a README without its path /$doc/README.md.gz"
+done
+check [ "$named" -gt 0 ] "no manual page names a file"
+
+# The VS Code extension: a valid manifest naming the language configuration and the grammar it
+# holds, the .vsix the same, and the grammar marks the corpus as qmcnv does (vscode-textmate).
+# The engine is the one tools/scripts/install-deps.sh installs (tools/editorgen/tests/install-engine.sh).
+modules=$src/tools/editorgen/tests/node_modules
+[ -d "$modules/vscode-textmate" ] || fail "no TextMate engine in $modules: run tools/scripts/install-deps.sh"
+python3 "$src/tools/editorgen/tests/editor_test.py" vscode --extension "$root/usr/share/qm/vscode" \
+  --source "$src" --build "$1" --modules "$modules" --work "$tmp/vscode" \
+  >"$tmp/vscode.txt" 2>&1 || check false "the VS Code extension: $(tail -n 20 "$tmp/vscode.txt")"
+
+# One version and one year everywhere: each program's --version, every manual page's header,
+# the metainfo's release (the same date as the changelog's), the changelog and the copyright.
+year=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Date | awk '{ print $4 }')
+released=$(date -u -d "$(dpkg-parsechangelog -l "$src/debian/changelog" -S Date)" +%Y-%m-%d)
+for b in "$root"/usr/bin/*; do
+  check [ "$(run C "$b" --version | head -n 1)" = "$(basename "$b") $version" ] "$(basename "$b") --version"
+done
+for page in $pages; do
+  header=$(zcat "$page" | grep -m1 '^\.TH ')
+  check grep -qF "\"$year\" \"qm $version\"" <<<"$header" \
+    "${page#"$root"/} says $header, not \"$year\" \"qm $version\""
+done
+metainfo=$(ls "$root"/usr/share/metainfo/*.xml)
+check grep -qF "<release version=\"$version\" date=\"$released\"/>" "$metainfo" \
+  "the metainfo's release is not $version of $released"
+check [ "$(zcat "$root/$doc/changelog.gz" | head -n 1 | sed 's/.*(\(.*\)).*/\1/')" = "$version" ] \
+  "the installed changelog is not of $version"
+check grep -qE "^Copyright: ([0-9]+-)?$year The qm makers" "$root/$doc/copyright" "the copyright is not of $year"
+for code in Johab UTF-8 CP949; do
+  check has "$metainfo" "$code" "the metainfo does not say qmcnv reads $code"
+done
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.txt" 2>&1 &&
+  lacks "$tmp/appstream.txt" 'W: ' || check false "appstreamcli validate: $(cat "$tmp/appstream.txt")"
+
 [ "$failures" -eq 0 ] || fail "$failures checks failed"
-echo "package test: $(basename "$deb") is lintian-clean, hardened, runs and speaks Korean"
+echo "package test: $(basename "$deb") is lintian-clean, hardened, runs and speaks Korean; its $named named files are there"
+grep '^vscode:' "$tmp/vscode.txt"

@@ -10,7 +10,7 @@ packages=(
   ibus ibus-hangul xdotool dbus openbox
   dpkg-dev
   debhelper lintian locales gettext bash-completion groff man-db
-  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin libfile-mimeinfo-perl
   vim libxml2-utils gir1.2-gtksource-4 gir1.2-gtksource-5 python3-gi nodejs
   emscripten chromium
   python3-pcbasic tmux
