@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,21 @@
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "run/keys.h"
+#include "run/pty.h"
 #include "run/recode.h"
 
 namespace {
 
 volatile sig_atomic_t pendingsignal;
+volatile sig_atomic_t resized;
 
 void notesignal(int signal) {
   pendingsignal = signal;
+}
+
+void noteresize(int) {
+  resized = 1;
 }
 
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -37,6 +45,8 @@ void catchsignals() {
   action.sa_handler = notesignal;
   sigemptyset(&action.sa_mask);
   for (const int signal : ENDING_SIGNALS) ::sigaction(signal, &action, nullptr);
+  action.sa_handler = noteresize;
+  ::sigaction(SIGWINCH, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -101,6 +111,8 @@ std::vector<std::string> arguments(const RunSettings& settings, const PrivateFol
       "--current-device=Z",
       "--load=Q:PROGRAM.BAS",
   };
+  // The text interface's border would take two more columns than an 80-column terminal has.
+  if (settings.interface == Interface::text) args.push_back("--border=0");
   if (screencopy >= 0) args.push_back("--output=/dev/fd/" + std::to_string(screencopy));
   args.push_back(settings.stay ? "--exec=RUN"
                                : "--exec=RUN:RESET:OPEN \"Q:VERDICT\" FOR OUTPUT AS 1:"
@@ -125,9 +137,12 @@ void closefd(int& fd) {
 }
 
 [[noreturn]] void startchild(const std::vector<std::string>& args, const std::string& folder,
-                             const Pipe& in, const Pipe& out, int screencopy) {
+                             const Pipe& in, const Pipe& out, int screencopy,
+                             const PseudoTerminal& terminal) {
   for (const int signal : ENDING_SIGNALS) ::signal(signal, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+  if (terminal.slave >= 0) becomeslaveside(terminal);
   // Python raises KeyboardInterrupt on SIGINT unless it starts ignored; qmrun ends PC-BASIC
   // itself on Ctrl-C (in the text interface the key reaches PC-BASIC as Break).
   ::signal(SIGINT, SIG_IGN);
@@ -165,7 +180,68 @@ struct Relay {
   bool aftercr = false;
   bool outputclosed = false;
   LastLine screen;
+  // The text interface: the user's keys go to PC-BASIC's pseudo-terminal one at a time, each
+  // once the one before has been read; what PC-BASIC writes there goes to qmrun's output.
+  PseudoTerminal* terminal = nullptr;
+  KeySplitter* keys = nullptr;
+  bool keyinflight = false;  // written, not yet seen read
+  bool keyarrived = false;   // seen waiting at the slave side
+  std::chrono::steady_clock::time_point keysent;
 };
+
+// A key written to the master side reaches the slave side a moment later; it counts as read
+// once it has been seen waiting there and is gone, or, when PC-BASIC read it before it was
+// seen, when nothing waits a while after it was written.
+constexpr auto KEY_ARRIVAL = std::chrono::milliseconds(10);
+constexpr int KEY_POLL_MS = 2;
+
+void passkeys(Relay& relay) {
+  if (relay.keyinflight) {
+    const int waiting = waitinginput(*relay.terminal);
+    if (waiting > 0) relay.keyarrived = true;
+    if (waiting > 0 ||
+        (!relay.keyarrived && std::chrono::steady_clock::now() - relay.keysent < KEY_ARRIVAL))
+      return;
+    relay.keyinflight = false;
+  }
+  const std::string key = relay.keys->next();
+  if (key.empty()) return;
+  if (!writeall(relay.terminal->master, key)) return;
+  relay.keyinflight = true;
+  relay.keyarrived = false;
+  relay.keysent = std::chrono::steady_clock::now();
+}
+
+void relaykeys(Relay& relay) {
+  char buffer[4096];
+  const ssize_t n = ::read(relay.userin, buffer, sizeof buffer);
+  if (n < 0 && errno == EINTR) return;
+  if (n <= 0) {
+    relay.userin = -1;
+    return;
+  }
+  relay.keys->feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+// What PC-BASIC wrote to its terminal, on to the user's; false when there was nothing.
+bool relayscreen(Relay& relay) {
+  char buffer[4096];
+  const ssize_t n = ::read(relay.terminal->master, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  if (!relay.outputclosed && !writeall(STDOUT_FILENO, std::string_view(buffer, n)))
+    relay.outputclosed = true;
+  return true;
+}
+
+// After PC-BASIC has ended: the rest of what it wrote to its terminal.
+void drainscreen(Relay& relay) {
+  ::close(relay.terminal->slave);
+  relay.terminal->slave = -1;
+  for (;;) {
+    pollfd fd = {relay.terminal->master, POLLIN, 0};
+    if (::poll(&fd, 1, 1000) <= 0 || !relayscreen(relay)) break;
+  }
+}
 
 void relayinput(Relay& relay, Recoder& in) {
   char buffer[4096];
@@ -222,17 +298,31 @@ void relay(Relay& relay, pid_t child) {
     if (reading) fds[count++] = {relay.userin, POLLIN, 0};
     const bool passing = relay.basicin >= 0 && !relay.waiting.empty();
     if (passing) fds[count++] = {relay.basicin, POLLOUT, 0};
-    if (::poll(fds, count, -1) < 0) continue;
+    int timeout = -1;
+    if (relay.terminal != nullptr) {
+      if (resized != 0) copysize(STDOUT_FILENO, *relay.terminal);
+      resized = 0;
+      fds[count++] = {relay.terminal->master, POLLIN, 0};
+      if (relay.keyinflight || !relay.keys->empty()) timeout = KEY_POLL_MS;
+    }
+    if (::poll(fds, count, timeout) < 0) continue;
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == relay.basicout) {
         relayoutput(relay, out);
+      } else if (relay.terminal != nullptr && fds[i].fd == relay.terminal->master) {
+        relayscreen(relay);
       } else if (fds[i].fd == relay.userin) {
-        relayinput(relay, in);
+        if (relay.terminal != nullptr) {
+          relaykeys(relay);
+        } else {
+          relayinput(relay, in);
+        }
       } else {
         passinput(relay);
       }
     }
+    if (relay.terminal != nullptr) passkeys(relay);
   }
   closefd(relay.basicin);
 }
@@ -248,11 +338,13 @@ int waitforchild(pid_t child) {
   return status;
 }
 
-// PC-BASIC's log, less the note that it could not save a session run as a filter.
+// PC-BASIC's log, less its notes (INFO: no sound module in the text interface) and the one
+// that it could not save a session run as a filter.
 void showlog(const std::string& path) {
   std::ifstream log(path);
   for (std::string line; std::getline(log, line);) {
     if (line.find("Failed to save session") != std::string::npos) continue;
+    if (line.find("] INFO: ") != std::string::npos) continue;
     std::fprintf(stderr, "%s\n", line.c_str());
   }
 }
@@ -312,7 +404,10 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
   }
   Pipe in, out, copy;
   const bool filter = settings.interface == Interface::filter;
-  if (!(filter ? in.open() && out.open() : copy.open())) {
+  PseudoTerminal terminal;
+  const bool onterminal = settings.interface == Interface::text;
+  if (!(filter ? in.open() && out.open() : copy.open()) ||
+      (onterminal && !terminal.open(STDIN_FILENO))) {
     failure.reason = std::strerror(errno);
     return failure;
   }
@@ -323,7 +418,7 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
     failure.reason = std::strerror(errno);
     return failure;
   }
-  if (child == 0) startchild(args, folder.path(), in, out, copy.write);
+  if (child == 0) startchild(args, folder.path(), in, out, copy.write, terminal);
   closefd(in.read);
   closefd(out.write);
   closefd(copy.write);
@@ -337,7 +432,18 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
   } else {
     streams.basicout = copy.read;
   }
-  relay(streams, child);
+  KeySplitter keys(keycodefor(koreancodeset(i18n::codeset())));
+  if (onterminal) {
+    streams.terminal = &terminal;
+    streams.keys = &keys;
+    streams.userin = STDIN_FILENO;
+  }
+  {
+    RawMode raw(onterminal ? STDIN_FILENO : -1);
+    relay(streams, child);
+    if (onterminal) drainscreen(streams);
+  }
+  terminal.close();
   const int status = waitforchild(child);
   showlog(folder.file("LOG"));
   RunOutcome outcome = judge(streams, folder, status);
