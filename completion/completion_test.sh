@@ -2,10 +2,11 @@
 # Sources each completion script in bash with bash-completion's helpers and checks what an
 # empty "-", a partial option and partial names complete to; the options offered are those
 # the programs' --help lists, and none that they refuse.
-# Usage: completion/completion_test.sh QMCNV QMCFG
+# Usage: completion/completion_test.sh QMCNV QMCFG [QMRUN]
 set -uo pipefail
 qmcnv=$(realpath "$1")
 qmcfg=$(realpath "$2")
+qmrun=$(realpath "${3:-/nonexistent}")
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -15,6 +16,7 @@ fail() { echo "completion test: $*" >&2; failures=$((failures + 1)); }
 source /usr/share/bash-completion/bash_completion || { echo "no bash-completion" >&2; exit 1; }
 source "$here/qmcnv"
 source "$here/qmcfg"
+source "$here/qmrun"
 # compopt works only inside a completion that readline runs; note what was asked instead.
 compopt() { printf '%s\n' "$*" >>"$tmp/compopt"; }
 
@@ -95,9 +97,21 @@ expect "qm.cfg qmdir" _comp_qmcfg qmcfg q
 expect "project/qm.cfg" _comp_qmcfg qmcfg project/
 expect "other" _comp_qmcfg qmcfg --headless o
 
+# qmrun: options before PROGRAM only, and nothing after it.
+qmrun_options="--check --cp949 --help --johab --stay --utf8 --version --window -j -u -w"
+expect "$qmrun_options" _comp_qmrun qmrun -
+expect "--check --cp949" _comp_qmrun qmrun --c
+expect "prog.bas project" _comp_qmrun qmrun pr
+expect "prog.bas project" _comp_qmrun qmrun --window -u pr
+expect "" _comp_qmrun qmrun prog.bas -
+expect "" _comp_qmrun qmrun prog.bas p
+expect "-e.BAS" _comp_qmrun qmrun -- -
+
 # Every option the programs' --help lists is offered after "-"; and none offered is refused.
 listed() { "$1" --help 2>&1 | grep -oE -- '(^|[[:space:]])--?[a-z0-9][a-z0-9-]*=?' | tr -d ' \t' | sort -u; }
-for prog in qmcnv qmcfg; do
+programs=(qmcnv qmcfg)
+[ -x "$qmrun" ] && programs+=(qmrun)
+for prog in "${programs[@]}"; do
   offered=$(completion "_comp_$prog" "$prog" - | tr ' ' '\n')
   for option in $(listed "${!prog}"); do
     grep -qxF -- "$option" <<<"$offered" || fail "$prog --help lists $option, the completion lacks it"
@@ -111,4 +125,4 @@ for prog in qmcnv qmcfg; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "completion test: qmcnv and qmcfg complete as expected"
+echo "completion test: ${programs[*]} complete as expected"
