@@ -94,7 +94,7 @@ check cmp -s "$w/C/report.txt" "$examples/grades-report.txt" "the report differs
 check has "$w/ko_KR.UTF-8/report.txt" "변환을 마쳤습니다." "the report is not Korean under ko_KR.UTF-8"
 check lacks "$w/ko_KR.UTF-8/report.txt" "Conversion Completed." "English left in the Korean report"
 
-# Messages, the system's reason and getopt's: the specified bytes under C, Korean in UTF-8 and
+# Messages and the system's reason: the specified bytes under C, Korean in UTF-8 and
 # in EUC-KR under the Korean locales (the failing runs' statuses are other tests' concern).
 for locale in C ko_KR.UTF-8 ko_KR.EUC-KR; do
   (cd "$w" && run "$locale" "$bin/qmcnv" missing.bas) 2>"$w/open-$locale.txt" >/dev/null || true
@@ -105,7 +105,8 @@ for locale in C ko_KR.UTF-8 ko_KR.EUC-KR; do
 done
 check has "$w/open-C.txt" "File open error: missing.bas (No such file or directory)" \
   "qmcnv's open message under C: $(cat "$w/open-C.txt")"
-check has "$w/option-C.txt" "Try 'qmcnv --help' for more information." "qmcnv's option message under C"
+check has "$w/option-C.txt" 'qmcnv: unknown option "-x"' "qmcnv's option message under C"
+check has "$w/option-C.txt" "Try 'qmcnv --help' for more information." "qmcnv's option hint under C"
 check has "$w/help-C.txt" "QMCNV - Convert Korean/English Command (or Variable) to English/Korean." \
   "qmcnv --help under C"
 check has "$w/cfgoption-C.txt" 'qmcfg: unknown option "--bogus"' "qmcfg's option message under C"
@@ -113,7 +114,7 @@ check has "$w/cfghelp-C.txt" "Usage: qmcfg [OPTION]..." "qmcfg --help under C"
 ko=ko_KR.UTF-8
 check has "$w/open-$ko.txt" "파일을 열 수 없습니다: missing.bas (그런 파일이나 디렉터리가 없습니다)" \
   "qmcnv's open message under $ko: $(cat "$w/open-$ko.txt")"
-check has "$w/option-$ko.txt" "부적절한 옵션 -- 'x'" "getopt's message under $ko"
+check has "$w/option-$ko.txt" 'qmcnv: 알 수 없는 옵션 "-x"' "qmcnv's option message under $ko: $(cat "$w/option-$ko.txt")"
 check has "$w/option-$ko.txt" "자세한 정보는 'qmcnv --help'를 입력하십시오." "qmcnv's option hint under $ko"
 check has "$w/help-$ko.txt" "사용법:" "qmcnv --help under $ko: $(head -3 "$w/help-$ko.txt")"
 check has "$w/cfgoption-$ko.txt" "알 수 없는 옵션" "qmcfg's option message under $ko: $(cat "$w/cfgoption-$ko.txt")"
