@@ -110,6 +110,40 @@ TEST(Locales, KoreanInputAndOutputInTheLocalesCode) {
   }
 }
 
+TEST(Locales, HelpAndMessagesInKoreanUnderAKoreanLocale) {
+  makelocales();
+  const std::string catalogue = "QM_LOCALEDIR=" + std::string(QM_BINARY_DIR) + "/locale";
+  const std::vector<std::string> korean = {"LC_ALL=ko_KR.UTF-8", "LOCPATH=" + LOCPATH, catalogue};
+  const RunResult help = runqmrun({"--help"}, "", korean);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("사용법: qmrun [옵션]... 프로그램\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("130: Ctrl-C"), std::string::npos) << help.out;
+  // The same text in the locale's own code under EUC-KR.
+  const RunResult euckr = runqmrun(
+      {"--help"}, "", {"LC_ALL=ko_KR.EUC-KR", "LOCPATH=" + LOCPATH, catalogue});
+  std::string johabhelp, cp949help;
+  johab::fromutf8(help.out, johabhelp);
+  johab::tocp949(johabhelp, cp949help);
+  EXPECT_EQ(euckr.out, cp949help);
+
+  Scratch scratch;
+  const std::string file = scratch.file("g.bas", "10 입체막대 1, 2, 3, 4, 5, 6\n");
+  const RunResult refused = runqmrun({file}, "", korean);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, file + ", 줄 1, 칸 4: 입체막대: bar3d(그래픽)은(는) PC-BASIC에 없습니다\n");
+  const RunResult usage = runqmrun({}, "", korean);
+  EXPECT_EQ(usage.err,
+            "qmrun: 프로그램(PROGRAM)이 주어지지 않았습니다\n"
+            "자세한 정보는 'qmrun --help'를 입력하십시오.\n");
+  std::vector<std::string> nopcbasic = korean;
+  nopcbasic.push_back("PATH=" + scratch.path);
+  const RunResult missing = runqmrun({scratch.file("a.bas", "10 PRINT 1\n")}, "", nopcbasic);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "qmrun: PC-BASIC이 설치되어 있지 않습니다. 다음으로 설치하십시오: sudo apt install "
+            "python3-pcbasic\n");
+}
+
 bool emptyfolder(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return false;
