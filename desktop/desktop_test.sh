@@ -87,8 +87,8 @@ got=$(query "$tmp/other/notes")
 # A plain window-manager session (no desktop named, no session bus): xdg-utils asks `mimetype`
 # (libfile-mimeinfo-perl) for the type, which reads the same database, and finds the entry by
 # its MimeType; `xdg-open qm.cfg` then starts qmcfg (here a stand-in that notes its arguments)
-# and no browser. Without `mimetype` and `mimeopen` it falls back to the browser, as
-# the README says. The entry and a database of this type alone are in a private data home.
+# and no browser. Without `mimetype` and `mimeopen` it falls back to the browser, as the
+# README says. The entry and a database of this type alone are in a private data home.
 plain=$tmp/plain
 mkdir -p "$plain/data/applications" "$plain/bin" "$plain/nomime" "$plain/home/qm" "$plain/config"
 cp -r "$XDG_DATA_HOME/mime" "$plain/data/"
@@ -96,7 +96,8 @@ cp "$share/applications/$id.desktop" "$plain/data/applications/"
 printf '#!/bin/sh\necho "$*" >"%s/$(basename "$0")"\n' "$plain" >"$plain/bin/qmcfg"
 cp "$plain/bin/qmcfg" "$plain/bin/browser"
 printf '#!/bin/sh\nexit 127\n' >"$plain/nomime/mimetype"
-cp "$plain/nomime/mimetype" "$plain/nomime/mimeopen"
+cp "$plain/nomime/mimetype" "$plain/nomime/mimeopen"  # and no mailcap entry that opens it:
+cp "$plain/nomime/mimetype" "$plain/nomime/run-mailcap"
 chmod +x "$plain"/bin/* "$plain"/nomime/*
 cp "$tmp/folder/qm.cfg" "$plain/home/qm/qm.cfg"
 session() {  # session PATH-PREFIX COMMAND...: the command in the plain session
