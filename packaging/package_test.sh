@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package as `make package` does (without running the tests a second time),
 # checks it with lintian, unpacks it into a temporary root and runs both programs from there:
-# in the C locale (the specified bytes) and in Korean locales compiled into a temporary
+# in the C locale (the exact English bytes) and in Korean locales compiled into a temporary
 # LOCPATH (their messages in Korean). Nothing is installed on the machine.
 # Usage: packaging/package_test.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -94,7 +94,7 @@ check cmp -s "$w/C/report.txt" "$examples/grades-report.txt" "the report differs
 check has "$w/ko_KR.UTF-8/report.txt" "변환을 마쳤습니다." "the report is not Korean under ko_KR.UTF-8"
 check lacks "$w/ko_KR.UTF-8/report.txt" "Conversion Completed." "English left in the Korean report"
 
-# Messages and the system's reason: the specified bytes under C, Korean in UTF-8 and
+# Messages and the system's reason: the exact English bytes under C, Korean in UTF-8 and
 # in EUC-KR under the Korean locales (the failing runs' statuses are other tests' concern).
 for locale in C ko_KR.UTF-8 ko_KR.EUC-KR; do
   (cd "$w" && run "$locale" "$bin/qmcnv" missing.bas) 2>"$w/open-$locale.txt" >/dev/null || true
