@@ -9,16 +9,22 @@
 //   both -c and -v its output is the text itself, keywords lowered (up to an error);
 // - a UTF-8 or CP949 source gives the conversion of its Johab form, in its own code: the
 //   same result, counts and output; a refused one has no Johab form, and one refused as
-//   broken UTF-8 is no UTF-8.
+//   broken UTF-8 is no UTF-8;
+// - from Korean to English, no two names of the program come out as one variable, no
+//   Korean name comes out as a keyword, and a new form is letters and digits.
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "convert/encoding.h"
 #include "convert/engine.h"
 #include "convert/input.h"
 #include "convert/keywords.h"
+#include "convert/names.h"
 #include "convert/output.h"
 #include "convert/settings.h"
 #include "convert/source.h"
@@ -66,6 +72,25 @@ void checktokens() {
     }
   } while (*scanpos != 0);
   check(scanpos == end);
+}
+
+// The renaming's promises, for the names of the last conversion.
+void checknames() {
+  std::unordered_map<std::string, std::vector<unsigned>> signsbyform;
+  for (const ProgramName& name : programnames) {
+    const std::string& form = name.renamed.empty() ? name.specified : name.renamed;
+    for (const char c : name.renamed) check(std::isalnum(static_cast<unsigned char>(c)) != 0);
+    if (name.korean) {
+      check(!isreserved(form));
+      for (const char* sign : {"$", "%", "#", "!"}) {
+        if ((name.signs & signof(static_cast<unsigned char>(*sign))) != 0)
+          check(!isreserved(form + sign));
+      }
+    }
+    std::vector<unsigned>& others = signsbyform[lowered(form)];
+    for (const unsigned signs : others) check(!signsmeet(signs, name.signs, false));
+    others.push_back(name.signs);
+  }
 }
 
 struct Run {
@@ -137,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         result == DUPLICATE_LINE_NUMBER || result == STRING_TOO_LONG);
   check(tokencount >= commandcount + variablecount);
   if (result == DUPLICATE_LINE_NUMBER) check(converted.empty());
+  if (result == CONVERTED && direction == KOREAN_TO_ENGLISH && !commandsonly) checknames();
   if (commandsonly && variablesonly) {
     const std::string text(reinterpret_cast<const char*>(sourcetext), sourcelength);
     if (result == CONVERTED) check(converted.size() == text.size());

@@ -8,6 +8,7 @@
 #include "convert/encoding.h"
 #include "johab/cp949.h"
 #include "johab/fields.h"
+#include "johab/kstable.h"
 #include "johab/transcode.h"
 
 namespace {
@@ -19,10 +20,14 @@ enum PairBits : std::uint8_t {
   JOHAB_COMMON = 2,
   CP949_CHARACTER = 4,
   CP949_COMMON = 8,
+  // A pair in the rows of symbols, which have empty cells: the code table tells.
+  JOHAB_SYMBOLROW = 16,
+  CP949_SYMBOLROW = 32,
 };
 
 // Built from the characters rather than from the codes, which keeps it cheap enough for the
-// compiler; johab::iscp949pair says the same of each CP949 pair.
+// compiler. The rows of hanja are full; a reading of a misread text often lands on an empty
+// cell of a row of symbols, and then it does not decode.
 constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
   std::array<std::uint8_t, 0x8000> t{};
   auto at = [&t](unsigned code) -> std::uint8_t& { return t[code - 0x8000]; };
@@ -35,19 +40,33 @@ constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
     at(johab::codeof(c)) |= JOHAB_CHARACTER;
     at(johab::cp949codeof(c)) |= CP949_CHARACTER;
   }
-  // Symbols and hanja, by their rows.
+  // Hanja by their rows; symbols by their rows, to be looked up.
   for (unsigned lead = 0xa1; lead <= 0xfd; ++lead) {
     for (unsigned trail = 0xa1; trail <= 0xfe; ++trail) {
-      if (johab::iscp949symbolpair(lead, trail)) at(lead << 8 | trail) |= CP949_CHARACTER;
+      if (!johab::iscp949symbolpair(lead, trail)) continue;
+      std::uint8_t& bits = at(lead << 8 | trail);
+      if ((bits & CP949_CHARACTER) == 0) bits |= lead < 0xca ? CP949_SYMBOLROW : CP949_CHARACTER;
     }
   }
   for (unsigned lead = 0xd9; lead <= 0xf9; ++lead) {
     for (unsigned trail = 0x31; trail <= 0xfe; ++trail) {
-      if (johab::isjohabsymbolpair(lead, trail)) at(lead << 8 | trail) |= JOHAB_CHARACTER;
+      if (!johab::isjohabsymbolpair(lead, trail)) continue;
+      std::uint8_t& bits = at(lead << 8 | trail);
+      if ((bits & JOHAB_CHARACTER) == 0) bits |= lead < 0xe0 ? JOHAB_SYMBOLROW : JOHAB_CHARACTER;
     }
   }
   return t;
 }();
+
+// A pair's bits with its cell in a row of symbols looked up.
+unsigned lookedup(unsigned bits, unsigned lead, unsigned trail) {
+  const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+  if ((bits & JOHAB_SYMBOLROW) != 0 && johab::kstable::johabcharacter(code) != 0)
+    bits |= JOHAB_CHARACTER;
+  if ((bits & CP949_SYMBOLROW) != 0 && johab::kstable::cp949symbol(code) != 0)
+    bits |= CP949_CHARACTER;
+  return bits;
+}
 
 // Where the eight-byte words of nothing but ASCII from i end: most of a text is ASCII.
 std::size_t pastasciiwords(std::string_view text, std::size_t i) {
@@ -81,7 +100,9 @@ Readings readpairs(std::string_view text) {
       shared = 0;
       break;
     }
-    const unsigned bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
+    unsigned bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
+    if ((bits & (JOHAB_SYMBOLROW | CP949_SYMBOLROW)) != 0) [[unlikely]]
+      bits = lookedup(bits, p[i], p[i + 1]);
     shared &= bits;
     johabcommon += bits >> 1 & 1;
     cp949common += bits >> 3 & 1;

@@ -12,7 +12,7 @@
 //    word brings a broken run, so its Hangul sequences never outnumber its broken runs.
 // 3. Otherwise every byte of 80h or above begins a two-byte character, read once as Johab
 //    and once as CP949. A reading in which every pair stands for a character (a syllable,
-//    a jamo, or a pair in the rows of symbols and hanja) decodes. When only one reading
+//    a jamo, a hanja, or a symbol of the code's table) decodes. When only one reading
 //    decodes, it is the code; when both do, CP949 is taken only when its share of common
 //    syllables among the pairs is greater than Johab's, else Johab. The common syllables are
 //    the 2,350 of KS X 1001 (the ones EUC-KR encodes in two bytes, CP949 B0A1..C8FE;

@@ -139,43 +139,8 @@ TEST(Encodings, OptionsForceTheCodeAndBrokenUtf8IsRefusedWithItsPlace) {
   }
 }
 
-// Runs qmcnv with its standard output (and error) on a pseudo-terminal in the given locale;
-// what the terminal received, without output processing.
-std::string onterminal(const std::string& dir, const std::string& locale,
-                       const std::vector<std::string>& args) {
-  std::string argv = "['" + QMCNV + "'";
-  for (const std::string& a : args) argv += ", '" + a + "'";
-  argv += "]";
-  const std::string script =
-      "import os, pty, sys, termios\n"
-      "pid, fd = pty.fork()\n"
-      "if pid == 0:\n"
-      "    a = termios.tcgetattr(1); a[1] &= ~termios.OPOST; termios.tcsetattr(1, termios.TCSANOW, "
-      "a)\n"
-      "    env = dict(os.environ, LC_ALL='" +
-      locale +
-      "', LOCPATH='" QM_BINARY_DIR
-      "/qmcnv-test-locales')\n"
-      "    os.execve(" +
-      argv + "[0], " + argv +
-      ", env)\n"
-      "out = b''\n"
-      "while True:\n"
-      "    try: data = os.read(fd, 65536)\n"
-      "    except OSError: break\n"
-      "    if not data: break\n"
-      "    out += data\n"
-      "os.waitpid(pid, 0)\n"
-      "sys.stdout.buffer.write(out)\n";
-  writefile(dir + "/onterminal.py", script);
-  return shell("cd '" + dir + "' && python3 onterminal.py");
-}
-
 TEST(Encodings, TerminalShowsTheTextInItsOwnCode) {
-  int status = -1;
-  shell("'" QM_SOURCE_DIR "/i18n/testing/make-locales.sh' '" QM_BINARY_DIR
-        "/qmcnv-test-locales' ko_KR.EUC-KR ko_KR.UTF-8",
-        &status);
+  const bool locales = testsupport::maketestlocales();
   TempDir dir;
   const std::string text = "10 ? \"가\"\r\n"_johab.c_str();
   const std::string converted = "10 print \"가\"\r\n"_johab.c_str();
@@ -192,23 +157,23 @@ TEST(Encodings, TerminalShowsTheTextInItsOwnCode) {
       {"C", "j.bas", converted},  // ASCII holds no Korean: the source's code
       {"C", "w.bas", cp949(converted)},
   };
-  if (status == 0) {
+  if (locales) {
     cases.push_back({"ko_KR.EUC-KR", "j.bas", cp949(converted)});
     cases.push_back({"ko_KR.EUC-KR", "u.bas", cp949(converted)});
     cases.push_back({"ko_KR.UTF-8", "w.bas", utf8(converted)});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale + " " + c.file);
-    EXPECT_EQ(onterminal(dir.path(), c.locale, {"-q", c.file}), c.shown);
+    EXPECT_EQ(testsupport::onterminal(dir.path(), c.locale, {"-q", c.file}), c.shown);
   }
-  EXPECT_EQ(onterminal(dir.path(), "C.UTF-8", {"-q", "w.bas", "/dev/tty"}), utf8(converted))
+  EXPECT_EQ(testsupport::onterminal(dir.path(), "C.UTF-8", {"-q", "w.bas", "/dev/tty"}), utf8(converted))
       << "a terminal named as OutFile";
   // Not on a terminal: the source's code.
   EXPECT_EQ(testsupport::runqmcnv({"-q", "j.bas"}, dir.path()).out, converted);
   EXPECT_EQ(testsupport::runqmcnv({"-q", "w.bas"}, dir.path()).out, cp949(converted));
   // A Johab byte pair that stands for nothing cannot be shown: refused with its place.
   writefile(dir.file("bad.bas"), "10 ? \"\x84\x41\"\r\n");
-  EXPECT_EQ(onterminal(dir.path(), "C.UTF-8", {"-qj", "bad.bas"}),
+  EXPECT_EQ(testsupport::onterminal(dir.path(), "C.UTF-8", {"-qj", "bad.bas"}),
             "File conversion error: bad.bas: line 1, column 7: Johab code 8441 stands for no "
             "character\n");
 }

@@ -262,6 +262,12 @@ int convertinplace(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     std::fflush(stderr);
     const pid_t child = startinplacechild();
+    if (child < 0 && errno == ENOMEM) {
+      // No memory for the process: the status of every failure for memory.
+      std::fputs(_("Not enough memory to run...\n"), stderr);
+      if (worst == 0) worst = MEMORY_STATUS;
+      continue;
+    }
     if (child < 0) {
       std::fprintf(stderr, "%s", witherror("File conversion error: ", name, errno).c_str());
       worst = FAIL_STATUS;

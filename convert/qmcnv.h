@@ -26,6 +26,7 @@ inline constexpr std::string_view USAGE =
        "\t  -j : Johab text\n"
        "\t* -k : Korean to English\n"
        "\t  -q : Quiet: no banner or report\n"
+       "\t  -t CODE : Output in CODE: johab, utf8 or cp949\n"
        "\t  -u : UTF-8 text\n"
        "\t  -v : Variable(s) only\n"
        "\t  -w : CP949 (EUC-KR) text\n"
@@ -36,9 +37,11 @@ inline constexpr std::string_view USAGE =
 inline constexpr std::string_view LONG_USAGE =
     N_("\n"
        "Long options: --commands (-c), --english (-e), --help, --in-place (-i),\n"
-       "\t--johab (-j), --korean (-k), --quiet (-q), --utf8 (-u), --variables (-v),\n"
-       "\t--cp949 (-w), --version. \"--\" ends the options.\n"
-       "A \"-\" as InFile reads standard input, as OutFile writes standard output.\n");
+       "\t--johab (-j), --korean (-k), --quiet (-q), --to=CODE (-t), --utf8 (-u),\n"
+       "\t--variables (-v), --cp949 (-w), --version, and --plain-names: romanized\n"
+       "\tnames as they are, a warning for each clash. \"--\" ends the options.\n"
+       "A \"-\" as InFile reads standard input, as OutFile writes standard output.\n"
+       "With no InFile, standard input that is no terminal is converted to standard output.\n");
 
 // What --version prints.
 inline constexpr std::string_view VERSION = "qmcnv " QMCNV_VERSION "\n";

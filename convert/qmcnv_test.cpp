@@ -63,6 +63,7 @@ TEST_F(Qmcnv, BannerAndUsageReadAsTheyShould) {
             "\t  -j : Johab text\n"
             "\t* -k : Korean to English\n"
             "\t  -q : Quiet: no banner or report\n"
+            "\t  -t CODE : Output in CODE: johab, utf8 or cp949\n"
             "\t  -u : UTF-8 text\n"
             "\t  -v : Variable(s) only\n"
             "\t  -w : CP949 (EUC-KR) text\n"

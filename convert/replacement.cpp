@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "convert/filenames.h"
+#include "convert/xattrs.h"
 
 namespace {
 
@@ -107,10 +108,12 @@ ReplacementResult resolvetarget(const std::string& name, std::string& target) {
 bool replacingold;
 struct stat oldfile;
 
-// The old file's permission bits, owner and group, as far as the system lets them pass on.
-// They are set once the last byte is written and the owner is changed, since either clears
-// the set-user-ID and set-group-ID bits.
+// The old file's extended attributes (its ACLs among them), permission bits, owner and
+// group, as far as the system lets them pass on. The bits are set last: once the last byte is
+// written and the owner is changed, since either clears the set-user-ID and set-group-ID
+// bits, and after the ACL, whose mask they set.
 int keepattributes(int handle, const struct stat& old) {
+  copyextendedattributes(targetpath, handle);
   mode_t mode = old.st_mode & 07777;
   struct stat now;
   if (::fstat(handle, &now) != 0) return -1;

@@ -3,7 +3,8 @@
 // beside the file it replaces, named after it (".NAME.qmcnv-XXXXXX"), and renamed over
 // it at the end. A symbolic link is followed, so the link stays and its final target is
 // replaced; other hard links of the old file keep the old text. The temporary file takes
-// the old file's permission bits, and its owner and group where the system allows.
+// the old file's permission bits, and its owner, group and extended attributes (ACLs,
+// security labels) where the system allows.
 
 #include <string>
 
@@ -16,8 +17,8 @@ enum ReplacementResult {
 // Creates the temporary file for `name`; its descriptor goes to *handle.
 ReplacementResult beginreplacement(const std::string& name, int* handle);
 
-// Gives the written temporary file the old file's permission bits, owner and group (or a
-// new file's usual permissions), set-user-ID and set-group-ID included; false, with errno
+// Gives the written temporary file the old file's extended attributes, permission bits,
+// owner and group (or a new file's usual permissions), set-user-ID and set-group-ID included; false, with errno
 // set, if the system refuses.
 bool settlereplacement(int handle);
 

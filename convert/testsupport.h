@@ -188,6 +188,55 @@ inline Outcome runqmcnv(const std::vector<std::string>& args, const std::string&
   return run;
 }
 
+// The folder of the locales the tests compile for themselves (LOCPATH), and their making:
+// whether ko_KR.EUC-KR and ko_KR.UTF-8 could be made.
+inline const std::string TEST_LOCALES = std::string(QM_BINARY_DIR) + "/qmcnv-test-locales";
+inline bool maketestlocales() {
+  int status = -1;
+  shell("'" QM_SOURCE_DIR "/i18n/testing/make-locales.sh' '" + TEST_LOCALES +
+            "' ko_KR.EUC-KR ko_KR.UTF-8",
+        &status);
+  return status == 0;
+}
+
+// Runs qmcnv in `dir` with its standard output (and error) on a pseudo-terminal in the given
+// locale, with `environment` ("NAME=value" items) besides; what the terminal received, without
+// output processing.
+inline std::string onterminal(const std::string& dir, const std::string& locale,
+                              const std::vector<std::string>& args,
+                              const std::vector<std::string>& environment = {}) {
+  std::string argv = "['" + QMCNV + "'";
+  for (const std::string& a : args) argv += ", '" + a + "'";
+  argv += "]";
+  std::string extra;
+  for (const std::string& e : environment) {
+    const std::size_t equals = e.find('=');
+    extra += ", '" + e.substr(0, equals) + "': '" + e.substr(equals + 1) + "'";
+  }
+  const std::string script =
+      "import os, pty, sys, termios\n"
+      "pid, fd = pty.fork()\n"
+      "if pid == 0:\n"
+      "    a = termios.tcgetattr(1); a[1] &= ~termios.OPOST; termios.tcsetattr(1, termios.TCSANOW, "
+      "a)\n"
+      "    env = dict(os.environ, **{'LC_ALL': '" +
+      locale + "', 'LOCPATH': '" + TEST_LOCALES + "'" + extra +
+      "})\n"
+      "    os.execve(" +
+      argv + "[0], " + argv +
+      ", env)\n"
+      "out = b''\n"
+      "while True:\n"
+      "    try: data = os.read(fd, 65536)\n"
+      "    except OSError: break\n"
+      "    if not data: break\n"
+      "    out += data\n"
+      "os.waitpid(pid, 0)\n"
+      "sys.stdout.buffer.write(out)\n";
+  writefile(dir + "/onterminal.py", script);
+  return shell("cd '" + dir + "' && python3 onterminal.py");
+}
+
 // Encodes UTF-8 text with Python's johab codec, one line of hex per input line.
 inline std::vector<std::string> pythonjohab(const std::vector<std::string>& words) {
   TempDir dir;

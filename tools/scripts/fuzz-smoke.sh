@@ -39,6 +39,10 @@ seeds_convert_fuzz() {
   seed '\x1910 FOR I=1 TO 3: ? "\xc3(": NEXT\n'
   seed '\x0810 \xc0\xce\xbc\xe2 "\xb0\xa1 \x8c\x63": \xb0\xa1 = 1\r\n'
   seed '\x2910 ? "\xa1\xd8 \xa2\xe6 \xc9\xa1"\r\n'
+  seed '\x18'
+  seed '\x08\xef\xbb\xbf'
+  seed '\x0810 \xec\x9d\xb8\xec\x87\x84 "caf\xe9"\n20 \xeb\x81\x9d\n'
+  seed '\x0010 \x88\x73 = 1: \x88\x7c! = 2: \xaf\xa5$ = "": GAP = 3: \xb7\xa5\xad\xe1 \x88\x73; \x88\x7c\r\n'
   for f in "$root"/examples/*.bas; do
     { printf '\x00'; cat "$f"; } > "$dir/seed$n"
     n=$((n + 1))
@@ -66,6 +70,13 @@ for target in "${targets[@]}"; do
   corpus="$work/$target"
   mkdir -p "$corpus"
   if declare -F "seeds_$target" > /dev/null; then "seeds_$target" "$corpus"; fi
+  # Each seed first in a process of its own: a fault of a first input (a read of memory
+  # that an earlier input would have allocated) shows only there.
+  echo "replaying the seeds of $target"
+  for f in "$corpus"/*; do
+    "$build/$target" -artifact_prefix="$build/$target-" "$f" > "$work/replay.log" 2>&1 ||
+      { cat "$work/replay.log"; echo "$target fails on $f (kept as $build/$target-seed)"; cp "$f" "$build/$target-seed"; exit 1; }
+  done
   echo "fuzzing $target for $seconds s"
   "$build/$target" -max_total_time="$seconds" -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus"
