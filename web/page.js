@@ -124,7 +124,6 @@ async function toutf8(code, bytes) {
 // Runs qmcnv with `args` in /w holding `name` = `bytes`; its status, messages and files.
 async function runqmcnv(args, name, bytes) {
   let messages = '';
-  const decoder = new TextDecoder();
   const take = (text) => { messages += text + '\n'; };
   let status = 0;
   const m = await newqmcnv({
@@ -140,10 +139,16 @@ async function runqmcnv(args, name, bytes) {
     if (e && e.name === 'ExitStatus') status = e.status;
     else throw e;
   }
+  // The program gives a new file the permissions its (page's) umask leaves, which the page's
+  // own file system may not let it read.
   const read = (file) => {
-    try { return m.FS.readFile('/w/' + file); } catch (e) { return null; }
+    try {
+      m.FS.chmod('/w/' + file, 0o644);
+      return m.FS.readFile('/w/' + file);
+    } catch (e) {
+      return null;
+    }
   };
-  void decoder;
   return { status, messages, read };
 }
 
@@ -295,10 +300,13 @@ const cfg = {
   composing: '',   // what the input method composes now
   committed: null, // a composition committed here before the input method ended it
   width: 640, height: 480, frames: 0,
+  waitms: 0,       // the time the program's last wait was given (-1: until an event)
+  shown: null, handled: null, settled: false,
 };
 
 function push(kind, text) {
   cfg.events.push({ kind, text });
+  cfg.settled = false;
   if (cfg.wake) {
     const wake = cfg.wake;
     cfg.wake = null;
@@ -346,14 +354,23 @@ const frontend = {
       rgba[i] = 0xff000000 | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
     }
     ctx.putImageData(image, 0, 0);
+    cfg.shown = image;
     ++cfg.frames;
     if (!cfg.firstframe) cfg.firstframe = performance.now();
   },
   next() {
     return cfg.events.shift() || null;
   },
-  wait(ms) {
-    if (cfg.events.length) return Promise.resolve();
+  // The picture the program shows once it has taken every event (a blinking cell moves on
+  // from it): what the native program's snapshot of the screen holds.
+  settled() {
+    if (cfg.events.length) return;
+    cfg.settled = true;
+    cfg.handled = cfg.shown;
+  },
+  wait(ms, held) {
+    if (cfg.events.length && !held) return Promise.resolve();
+    cfg.waitms = ms;
     return new Promise((resolve) => {
       let timer = null;
       cfg.wake = () => { if (timer !== null) clearTimeout(timer); resolve(); };
@@ -377,6 +394,8 @@ async function startqmcfg(config) {
   cfg.composing = '';
   cfg.committed = null;
   cfg.firstframe = 0;
+  cfg.settled = true;  // no event is waiting for the new program
+  cfg.handled = null;
   const card = $('cfg-card').value;
   let original = null;
   const m = await createQmcfg({
@@ -388,9 +407,9 @@ async function startqmcfg(config) {
     onExit: (status) => ended(m, original, status),
   });
   cfg.module = m;
-  m.FS.mkdir('/qm');
-  if (config) m.FS.writeFile('/qm/qm.cfg', config);
-  original = config ? m.FS.lookupPath('/qm/qm.cfg').node : null;
+  m.FS.mkdir('/QM');
+  if (config) m.FS.writeFile('/QM/qm.cfg', config);
+  original = config ? m.FS.lookupPath('/QM/qm.cfg').node : null;
   try {
     m.callMain([card]);
   } catch (e) {
@@ -402,8 +421,8 @@ async function startqmcfg(config) {
 async function ended(m, original, status) {
   let saved = null;
   try {
-    const node = m.FS.lookupPath('/qm/qm.cfg').node;
-    if (node !== original) saved = m.FS.readFile('/qm/qm.cfg');
+    const node = m.FS.lookupPath('/QM/qm.cfg').node;
+    if (node !== original) saved = m.FS.readFile('/QM/qm.cfg');
   } catch (e) { /* no qm.cfg */ }
   cfg.module = null;
   if (saved) {

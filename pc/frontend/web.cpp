@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,15 @@ EM_JS(int, pagenext, (char* buf, int size), {
   return { key: 1, text: 2, compose: 3 }[e.kind] || 0;
 });
 
-EM_ASYNC_JS(void, pagewait, (int timeout_ms), {
-  await Module.qmweb.wait(timeout_ms);
+// `held`: the keyboard still holds a key, so that the page's next ones must wait for the time.
+EM_ASYNC_JS(void, pagewait, (int timeout_ms, int held), {
+  await Module.qmweb.wait(timeout_ms, !!held);
+});
+
+// Every event given so far is in the keyboard and taken from it: the picture shown is the
+// one the program answered the last key with.
+EM_JS(void, pagesettled, (), {
+  Module.qmweb.settled();
 });
 
 EM_JS(void, pagetextinput, (int on, int x, int y, int w, int h), {
@@ -44,11 +52,18 @@ class WebFrontend final : public HostEvents, public TextInputListener {
   WebFrontend() { hankbd_setlistener(this); }
   ~WebFrontend() override { hankbd_setlistener(nullptr); }
 
+  // A key goes into the keyboard only when it holds none, one at each call, as the key script
+  // of the headless front end gives them: a program that empties the keyboard (after a
+  // picker closes) loses no key typed ahead, and the page's screens are the native ones.
   void pump(int timeout_ms) override {
     present();
-    if (takeevents()) return;
-    pagewait(timeout_ms);
-    takeevents();
+    if (deliver()) return;
+    if (queue_.empty() && bios_keys_waiting() == 0 && fresh_) {
+      fresh_ = false;
+      pagesettled();
+    }
+    pagewait(timeout_ms, !queue_.empty());
+    deliver();
     present();
   }
 
@@ -63,31 +78,59 @@ class WebFrontend final : public HostEvents, public TextInputListener {
     pagepresent(p.rgb.data(), p.width, p.height);
   }
 
-  // Moves the page's events into the keyboard; false when there was none.
-  bool takeevents() {
+  struct Action {
+    enum Kind { key, ctrlbreak, compose } kind;
+    PcKey pckey{};
+    std::string johab;  // compose
+  };
+
+  // Takes the page's events into the queue, then gives the keyboard what it can take: the
+  // compositions and Ctrl-Break up to the first key, and that key when the keyboard is empty.
+  // False when nothing was given.
+  bool deliver() {
+    takeevents();
     bool any = false;
+    while (!queue_.empty()) {
+      Action& a = queue_.front();
+      if (a.kind == Action::key) {
+        if (bios_keys_waiting() > 0) break;
+        bios_key_press(a.pckey.scan, a.pckey.ascii);
+        queue_.pop_front();
+        any = true;
+        break;
+      }
+      if (a.kind == Action::ctrlbreak) bios_ctrl_break();
+      else hankbd_setcomposition(a.johab);
+      queue_.pop_front();
+      any = true;
+    }
+    if (any) fresh_ = true;
+    return any;
+  }
+
+  void takeevents() {
     std::vector<char> buf(4096);
     for (int kind; (kind = pagenext(buf.data(), static_cast<int>(buf.size()))) != 0;) {
-      any = true;
       const std::string text(buf.data());
       if (kind == 1) {
         if (text == "Ctrl-Break") {
-          bios_ctrl_break();
+          queue_.push_back({Action::ctrlbreak, {}, {}});
         } else if (const auto key = namedkey(text)) {
-          bios_key_press(key->scan, key->ascii);
+          queue_.push_back({Action::key, *key, {}});
         }
       } else if (kind == 2) {
         std::vector<PcKey> keys;
         committedkeys(text, &keys);
-        for (const PcKey& k : keys) bios_key_press(k.scan, k.ascii);
+        for (const PcKey& k : keys) queue_.push_back({Action::key, k, {}});
       } else {
         std::string johab;
-        if (johab::fromutf8(text, johab)) hankbd_setcomposition(johab);
+        if (johab::fromutf8(text, johab)) queue_.push_back({Action::compose, {}, johab});
       }
     }
-    return any;
   }
 
+  std::deque<Action> queue_;
+  bool fresh_ = false;  // something was given since the page was last told all was taken
   ScreenKeeper screen_;
 };
 

@@ -11,7 +11,9 @@
 //                                   "key" (a key name of the key script, or "Ctrl-Break"),
 //                                   "text" (committed text, UTF-8) or "compose" (what the
 //                                   input method composes now, "" none)
-//   wait(ms)                        a promise kept at the next event, or after ms (-1: none)
+//   wait(ms, held)                  a promise kept at the next event, or after ms (-1: none);
+//                                   with `held` true only after ms (the keyboard is full)
+//   settled()                       every event is taken and the program waits again
 //   textinput(on, x, y, w, h)       a field waits for text, its cursor cell in picture pixels
 #include "pc/frontend/settings.h"
 

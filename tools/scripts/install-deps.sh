@@ -29,5 +29,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The web page's browser tests drive Chromium with playwright-core, at the version
+# tests/web/package-lock.json pins, into tests/web/node_modules.
+web="$(cd "$(dirname "$0")/../.." && pwd)/tests/web"
+want=$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' "$web/package.json")
+have=$(sed -n 's/^  "version": "\(.*\)".*/\1/p' "$web/node_modules/playwright-core/package.json" 2>/dev/null || true)
+if [ "$have" != "$want" ]; then
+  echo "installing: playwright-core $want (npm)"
+  npm ci --prefix "$web" --no-audit --no-fund --ignore-scripts --loglevel=error
+fi
 # The TextMate engine the editor tests run the VS Code grammar with (npm, pinned versions).
 "$(dirname "$0")/../../tools/editorgen/tests/install-engine.sh"
