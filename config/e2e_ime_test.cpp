@@ -2,7 +2,7 @@
 // ibus-daemon with the Hangul engine (2-set), all started and ended here, nothing left running.
 // Keys are typed through xdotool in Hangul mode; qmcfg_xdrive waits for each screen, which a
 // headless run of the same text shows (the syllable being composed is drawn as the cursor shows
-// a character, so "도움" Left Left is what composing 움 after 도 looks like). Run with the engine's
+// a character, so "도움" Left is what composing 움 after 도 looks like). Run with the engine's
 // event forwarding on (its default) and off.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,27 @@ class InputMethod : public DesktopTest, public testing::WithParamInterface<bool>
     if (!std::filesystem::exists("/usr/libexec/ibus-engine-hangul"))
       GTEST_SKIP() << "needs ibus-hangul";
   }
+
+  // The field's first screen as a reference, and the desktop with the input method.
+  void startsession() {
+    ASSERT_NO_FATAL_FAILURE(
+        runreference("\"H\" snap " + reference("field.png") + " Esc \"A\" \"Y\"\n"));
+    std::string why;
+    ASSERT_TRUE(
+        desktop.start(root + "/desktop", {.inputmethod = true, .forwarding = GetParam()}, &why))
+        << why;
+  }
+  // A run that opens the field in Hangul mode, types each group of keys there and saves.
+  Outcome typedinfield(const std::vector<std::string>& groups) {
+    std::filesystem::remove(path("qm.cfg"));
+    Child qmcfg = startqmcfg();
+    if (drive({"window", "qmcfg"}) != 0) return {};
+    keys("Hangul h");
+    if (seen(reference("field.png")) != 0) return {};
+    for (const std::string& g : groups) keys(g);
+    keys("s");
+    return qmcfg.wait(std::chrono::seconds(60));
+  }
 };
 
 TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) {
@@ -31,12 +52,12 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
   // offered 도움말, composing 마 (ㄹ taken back), the menu after that edit, the field offered
   // 도움ㅁ, and the menu after Esc.
   ASSERT_NO_FATAL_FAILURE(runreference(
-      "\"H\" snap " + r + "field.png \"도움\" Left Left snap " + r +
-      "composing.png Right Right "
+      "\"H\" snap " + r + "field.png \"도움\" Left snap " + r +
+      "composing.png Right "
       "\"말:\\\" Enter snap " +
-      r + "menu.png \"H\" snap " + r + "offered.png \"도움마\" Left Left snap " + r +
-      "takenback.png Right Right Backspace Backspace \"ㅁ\" Enter snap " + r +
-      "menu2.png \"H\" snap " + r + "offered2.png Esc snap " + r + "menu3.png \"S\"\n"));
+      r + "menu.png \"H\" snap " + r + "offered.png \"도움마\" Left snap " + r +
+      "takenback.png Right Backspace \"ㅁ\" Enter snap " + r + "menu2.png \"H\" snap " + r +
+      "offered2.png Esc snap " + r + "menu3.png \"S\"\n"));
   std::string why;
   ASSERT_TRUE(
       desktop.start(root + "/desktop", {.inputmethod = true, .forwarding = forwarding}, &why))
@@ -76,32 +97,43 @@ TEST_P(InputMethod, HangulComposesInTheFieldOnlyAndEveryKeyArrivesAfterItsText) 
 // F7DBh), or Esc closes them and 한 is committed by Enter. No key of the choosing reaches the
 // field.
 TEST_P(InputMethod, AHanjaIsChosenFromTheEnginesCandidates) {
-  ASSERT_NO_FATAL_FAILURE(
-      runreference("\"H\" snap " + reference("field.png") + " Esc \"A\" \"Y\"\n"));
-  std::string why;
-  ASSERT_TRUE(
-      desktop.start(root + "/desktop", {.inputmethod = true, .forwarding = GetParam()}, &why))
-      << why;
+  ASSERT_NO_FATAL_FAILURE(startsession());
   struct Case {
-    const char* choose;
+    std::vector<std::string> choose;
     std::string saved;
   };
   const Case cases[] = {
-      {"1", "\xf7\xdb"},
-      {"Escape Return", johabof("한")},
+      {{"1", "Return"}, "\xf7\xdb"},
+      {{"Escape Return"}, johabof("한")},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(path("qm.cfg"));
-    Child qmcfg = startqmcfg();
-    ASSERT_EQ(drive({"window", "qmcfg"}), 0);
-    keys("Hangul h");
-    ASSERT_EQ(seen(reference("field.png")), 0);
-    keys(std::string("Hangul g k s F9 ") + c.choose);
-    if (std::string(c.choose) == "1") keys("Return");
-    keys("s");
-    const Outcome o = qmcfg.wait(std::chrono::seconds(60));
-    EXPECT_EQ(o.status, 0) << c.choose << o.stderrtext;
-    EXPECT_EQ(readfile(path("qm.cfg")), configfile(c.saved + "\\", vgadefaults())) << c.choose;
+    std::vector<std::string> groups = {"Hangul g k s F9"};
+    groups.insert(groups.end(), c.choose.begin(), c.choose.end());
+    const Outcome o = typedinfield(groups);
+    EXPECT_EQ(o.status, 0) << c.choose[0] << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile(c.saved + "\\", vgadefaults())) << c.choose[0];
+  }
+}
+
+// The keys the engine hands back after committing a syllable move over, delete and type beside
+// whole Korean characters: what is saved is what was typed, never half of a syllable.
+TEST_P(InputMethod, TheFieldEditsACommittedSyllableAsOne) {
+  ASSERT_NO_FATAL_FAILURE(startsession());
+  struct Case {
+    const char* keys;   // in the field, which offers C:\QM
+    const char* saved;  // UTF-8
+  };
+  const Case cases[] = {
+      {"End e h Left r k Return", "C:\\QM가도\\"},
+      {"End e h Left 4 Return", "C:\\QM4도\\"},
+      {"End e h r k Left Delete Return", "C:\\QM도\\"},
+      {"End e h r k Left BackSpace Return", "C:\\QM가\\"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = typedinfield({std::string("Hangul ") + c.keys});
+    EXPECT_EQ(o.status, 0) << c.keys << o.stderrtext;
+    EXPECT_EQ(readfile(path("qm.cfg")), configfile(johabkeepingascii(c.saved), vgadefaults()))
+        << c.keys;
   }
 }
 

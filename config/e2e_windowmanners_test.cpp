@@ -1,6 +1,6 @@
 // The window on a desktop with a window manager (openbox on Xvfb): the first window fits the
 // screen with its frame, any window size shows the whole picture as large as fits, and Alt+Enter
-// and F11 toggle fullscreen without reaching the program.
+// (either Enter) and F11 toggle fullscreen without reaching the program.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -156,7 +156,7 @@ TEST_F(WindowManners, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
   ASSERT_NO_FATAL_FAILURE(startdesktop("1600x1200x24"));
   Child qmcfg = startqmcfg();
   ASSERT_EQ(seen(reference("menu.png")), 0);
-  for (const char* key : {"F11", "alt+Return"}) {
+  for (const char* key : {"F11", "alt+Return", "alt+KP_Enter"}) {
     keys(key);
     EXPECT_TRUE(becomes({1600, 1200})) << key << ": the whole screen";
     keys(key);
@@ -167,7 +167,7 @@ TEST_F(WindowManners, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
   // In the help field too, where the keys come from the display server itself.
   keys("h");
   ASSERT_EQ(seen(reference("field.png")), 0);
-  for (const char* key : {"F11", "alt+Return"}) {
+  for (const char* key : {"F11", "alt+Return", "alt+KP_Enter"}) {
     keys(key);
     EXPECT_TRUE(becomes({1600, 1200})) << key << " in the field";
     keys(key);

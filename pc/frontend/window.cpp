@@ -293,13 +293,20 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
         SDL_StopTextInput();
     }
     if (!on) return;
-    // The cursor cell in window pixels, for the input method's own windows.
+    place_ = place;
+    placetextinput();
+  }
+
+  // Tells the input method where the field's cursor cell is in window pixels, for its own
+  // windows: again whenever the picture moves in the window (a new size, fullscreen).
+  void placetextinput() {
     const ScreenPicture& p = screen_->latest();
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || p.width <= 0 || p.height <= 0) return;
-    const PixelRect area = picturearea(surface->w, surface->h);
-    SDL_Rect r{area.x + place.x * area.w / p.width, area.y + place.y * area.h / p.height,
-               place.w * area.w / p.width, place.h * area.h / p.height};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (p.width <= 0 || p.height <= 0 || w <= 0 || h <= 0) return;
+    const PixelRect area = picturearea(w, h);
+    SDL_Rect r{area.x + place_.x * area.w / p.width, area.y + place_.y * area.h / p.height,
+               place_.w * area.w / p.width, place_.h * area.h / p.height};
     SDL_SetTextInputRect(&r);
   }
 
@@ -423,6 +430,7 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
           pending_ = true;
           redrawall_ = true;
         }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && texton_) placetextinput();
         break;
       case SDL_SYSWMEVENT: {
         if (e.syswm.msg->subsystem != SDL_SYSWM_X11) break;
@@ -551,6 +559,7 @@ class SdlWindow final : public WindowFrontend, public TextInputListener {
   } fit_;
   std::vector<uint8_t> rows_;  // rows of the picture that may differ from shown_
   bool texton_ = false;        // a field waits for text: the input method composes
+  TextInputPlace place_;       // where its cursor is, in picture pixels
   TextInputOrder order_;
   std::vector<ImeEvent> look_;  // what the current look at the events found for the field
 };

@@ -7,12 +7,14 @@
 //     window NAME      wait for a mapped window of that name, focus it and wait for the focus
 //     picture F.png    wait until the window shows exactly the picture F.png, or F.png
 //                      enlarged by a whole factor (each pixel a square of pixels)
+//     pixel X,Y RRGGBB wait until the window's pixel at X,Y has that colour
 //     save F.png       write what the window shows
 //     key NAME         press and release the key of an X key name (c, Return, Escape, Home)
 //     type TEXT        type UTF-8 text, a key for each character
 //     close            ask the window to close, as a window manager's close button does
 //     destroy          destroy the window from outside
 //     gone             wait until the window no longer exists
+//     where            write "X Y W H", the window's place on the screen and its size
 // Every wait gives up after kWaitSeconds. Exit status 0 when every command was carried out;
 // otherwise 1, with the failed command on stderr (and for picture, what the window showed
 // instead, in F-ACTUAL.png).
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -163,6 +166,17 @@ bool showspicture(const std::string& path) {
   return false;
 }
 
+// "X,Y RRGGBB" split in two arguments: the window's pixel there becomes that colour.
+bool showspixel(const std::string& at, const std::string& rgb) {
+  int x = -1, y = -1;
+  if (std::sscanf(at.c_str(), "%d,%d", &x, &y) != 2 || x < 0 || y < 0) return false;
+  const auto wanted = static_cast<uint32_t>(std::strtoul(rgb.c_str(), nullptr, 16));
+  ScreenPicture shown;
+  return waitfor([&] {
+    return grab(&shown) && x < shown.width && y < shown.height && shown.at(x, y) == wanted;
+  });
+}
+
 void presskeycode(KeyCode code) {
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
@@ -178,7 +192,9 @@ bool key(const std::string& name) {
 }
 
 // A key code of its own for each character typed, bound for the rest of the run; the keysym
-// twice, so that it is what the key gives without Shift.
+// twice, so that it is what the key gives without Shift. A key that already gives it without
+// Shift (bound so by an earlier run on the same server) serves again: the server's few spare
+// key codes would otherwise run out over the runs of one test.
 KeyCode boundkey(KeySym sym) {
   static std::map<KeySym, KeyCode> bound;
   if (const auto it = bound.find(sym); it != bound.end()) return it->second;
@@ -186,6 +202,14 @@ KeyCode boundkey(KeySym sym) {
   XDisplayKeycodes(display, &first, &last);
   KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per);
   KeyCode spare = 0;
+  for (int code = last; code >= first && !spare; --code)
+    if (map[(code - first) * per] == sym && (per < 2 || map[(code - first) * per + 1] == sym))
+      spare = static_cast<KeyCode>(code);
+  if (spare) {
+    XFree(map);
+    bound[sym] = spare;
+    return spare;
+  }
   for (int code = last; code >= first && !spare; --code) {
     bool empty = true;
     for (int i = 0; i < per; ++i) empty = empty && map[(code - first) * per + i] == NoSymbol;
@@ -238,6 +262,19 @@ bool closewindow() {
   return true;
 }
 
+// The window's place on the screen (inside any frame) and size, on stdout.
+bool where() {
+  XWindowAttributes a;
+  int x = 0, y = 0;
+  Window child;
+  windowgone = false;
+  if (!XGetWindowAttributes(display, window, &a) || windowgone ||
+      !XTranslateCoordinates(display, window, a.root, 0, 0, &x, &y, &child))
+    return false;
+  std::printf("%d %d %d %d\n", x, y, a.width, a.height);
+  return true;
+}
+
 bool gone() {
   return waitfor([] {
     XWindowAttributes a;
@@ -259,7 +296,8 @@ int main(int argc, char** argv) {
   XSetErrorHandler(tolerate);
   for (int i = 1; i < argc; ++i) {
     const std::string command = argv[i];
-    const bool takesargument = command != "close" && command != "destroy" && command != "gone";
+    const bool takesargument =
+        command != "close" && command != "destroy" && command != "gone" && command != "where";
     if (takesargument && i + 1 >= argc) {
       std::fprintf(stderr, "qmcfg_xdrive: %s needs an argument\n", command.c_str());
       return 1;
@@ -270,6 +308,8 @@ int main(int argc, char** argv) {
       done = focuswindow(argument);
     } else if (command == "picture") {
       done = window && showspicture(argument);
+    } else if (command == "pixel") {
+      done = window && i + 1 < argc && showspixel(argument, argv[++i]);
     } else if (command == "save") {
       ScreenPicture p;
       done = window && grab(&p) && write_png(argument.c_str(), p);
@@ -283,6 +323,8 @@ int main(int argc, char** argv) {
       done = window && (XDestroyWindow(display, window), XSync(display, False), true);
     } else if (command == "gone") {
       done = window && gone();
+    } else if (command == "where") {
+      done = window && where();
     } else {
       std::fprintf(stderr, "qmcfg_xdrive: unknown command %s\n", command.c_str());
       return 1;

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth libxtst-dev unifont e2fsprogs
-  ibus ibus-hangul xdotool dbus openbox
+  ibus ibus-hangul libibus-1.0-dev xdotool dbus openbox
   dpkg-dev
   debhelper lintian locales gettext bash-completion groff man-db
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin libfile-mimeinfo-perl
