@@ -79,7 +79,9 @@ function frommodule(module) {
 
 // ---- qmcnv ----
 const CODE = { johab: 0, utf8: 1, cp949: 2 };
-const qmcnvwasm = compiled('qmcnv.wasm');
+// Compiled when first needed, or once qmcfg has drawn its first frame: qmcfg comes first.
+let qmcnvwasm = null;
+const qmcnvmodule = () => (qmcnvwasm = qmcnvwasm || compiled('qmcnv.wasm'));
 let qmcnvtools = null;  // one instance whose main never runs: detection and display
 
 // The programs' messages are their own English ones: the browser's language would name a
@@ -89,7 +91,7 @@ function clocale(m) {
 }
 
 async function newqmcnv(extra) {
-  return createQmcnv({ instantiateWasm: frommodule(await qmcnvwasm), preRun: [clocale], ...extra });
+  return createQmcnv({ instantiateWasm: frommodule(await qmcnvmodule()), preRun: [clocale], ...extra });
 }
 
 // The bytes through one of the instance's functions that return a malloc'ed UTF-8 copy.
@@ -292,6 +294,7 @@ function store(mode, use) {
   });
 }
 const keptconfig = () => store('readonly', (s) => s.get('qm.cfg'));
+const firstkept = keptconfig();  // asked for at once: the program starts from it
 const keepconfig = (bytes) => store('readwrite', (s) => s.put(bytes, 'qm.cfg'));
 
 const cfg = {
@@ -534,10 +537,11 @@ async function main() {
   setupqmcnv();
   setupqmcfg();
   fitcanvas();
-  const kept = await keptconfig();
+  const kept = await firstkept;
   if (kept) statusline(t('kept'));
   cfg.lastsaved = kept || null;
   await startqmcfg(kept ? new Uint8Array(kept) : null);
+  qmcnvmodule();
 }
 
 window.qmpage = { cfg, cnv, convert, runqmcnv, outputname, startqmcfg: restart, push };
