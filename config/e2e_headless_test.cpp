@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -525,6 +526,55 @@ TEST_F(HeadlessRun, TheHelpFieldEditsAKoreanCharacterAsOne) {
     ASSERT_EQ(o.status, 0) << o.stderrtext;
     const std::string saved = readfile(path("qm.cfg"));
     EXPECT_EQ(saved, configfile(johabkeepingascii(c.saved), vgadefaults())) << c.keys;
+  }
+}
+
+// A seeded storm of random keys through key scripts, a few thousand in all over many runs, each
+// run editing the field several times and saving: every save is valid Johab, and every
+// character in it is one that was typed or offered (none made of the halves of two).
+TEST_F(HeadlessRun, EverySaveOfASeededKeyStormIsValidJohabOfTheCharactersTyped) {
+  const std::vector<std::string> syllables = {"도", "움", "말", "가", "한", "뷁"};
+  const std::vector<std::string> editing = {"Left",      "Right", "Home", "End",
+                                            "Backspace", "Del",   "Ins",  "Ctrl-Y"};
+  const std::string ascii = "abcXYZ019:. ";
+  std::set<std::string> allowed = {"\\", "C", ":", "Q", "M"};  // the offered C:\QM
+  for (const std::string& k : syllables) allowed.insert(k);
+  for (const char c : ascii) allowed.insert(std::string(1, c));
+  std::mt19937 random(20270104);
+  const auto pick = [&](const auto& from) { return from[random() % from.size()]; };
+  int keys = 0;
+  for (int run = 0; keys < 3000; ++run) {
+    std::string script;
+    for (int field = 0; field < 4; ++field) {
+      script += "\"H\"";
+      for (int i = std::uniform_int_distribution<int>(1, 40)(random); i > 0; --i, ++keys) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        if (kind < 3)
+          script += " \"" + pick(syllables) + "\"";
+        else if (kind < 6)
+          script += " \"" + std::string(1, pick(ascii)) + "\"";
+        else
+          script += " " + pick(editing);
+      }
+      script += random() % 8 ? " Enter\n" : " Esc\n";
+    }
+    std::filesystem::remove(path("qm.cfg"));
+    const Outcome o = this->run(script + "\"S\"\n");
+    ASSERT_EQ(o.status, 0) << o.stderrtext << script;
+    const std::string saved = readfile(path("qm.cfg"));
+    ASSERT_EQ(saved.size(), configfile("", vgadefaults()).size()) << script;
+    const std::string field = saved.substr(configheader().size(), 80);
+    const std::string dir = field.substr(0, field.find('\0'));
+    std::string utf8;
+    ASSERT_TRUE(utf8of(dir, &utf8)) << "run " << run << " saved no valid Johab:\n" << script;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<uint8_t>(utf8[i]);
+      const std::size_t n = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+      EXPECT_TRUE(allowed.count(utf8.substr(i, n)))
+          << "run " << run << " saved " << utf8.substr(i, n) << ":\n"
+          << script;
+      i += n;
+    }
   }
 }
 

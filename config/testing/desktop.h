@@ -11,10 +11,10 @@
 
 namespace e2e {
 
-// Waits until `test` holds, for up to 30 s.
+// Waits until `test` holds, for up to `cap`.
 template <typename Test>
-bool waitfor(Test test) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool waitfor(Test test, std::chrono::seconds cap = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + cap;
   while (!test()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -49,6 +49,10 @@ struct DesktopParts {
 
 class Desktop {
  public:
+  // How long each part may take to come up: long, for a loaded machine, since only a part that
+  // never comes up is a fault.
+  static constexpr std::chrono::seconds kStartSeconds{120};
+
   bool start(const std::string& dir, const DesktopParts& parts, std::string* why) {
     dir_ = dir;
     home_ = dir + "/home";
@@ -83,17 +87,17 @@ class Desktop {
     if (parts.inputmethod) {
       groups_.push_back(
           launch({"dbus-daemon", "--session", "--nofork", "--address=" + bus_}, "dbus"));
-      if (!waitfor([&] { return std::filesystem::exists(dir + "/bus"); }))
+      if (!waitfor([&] { return std::filesystem::exists(dir + "/bus"); }, kStartSeconds))
         return fail("dbus-daemon did not start", why);
       groups_.push_back(launch({"ibus-daemon", "--panel=disable", "--daemonize=no"}, "ibus"));
       // The engine is chosen once the daemon answers.
-      if (!waitfor([&] { return run({"ibus", "engine", "hangul"}) == 0; }))
+      if (!waitfor([&] { return run({"ibus", "engine", "hangul"}) == 0; }, kStartSeconds))
         return fail("ibus-daemon did not take the Hangul engine", why);
     }
     if (parts.windowmanager) {
       groups_.push_back(launch({"openbox", "--sm-disable"}, "openbox"));
       // It has taken the screen once it names its desktops.
-      if (!waitfor([&] { return run({"xdotool", "get_num_desktops"}) == 0; }))
+      if (!waitfor([&] { return run({"xdotool", "get_num_desktops"}) == 0; }, kStartSeconds))
         return fail("openbox did not start", why);
     }
     return true;
