@@ -544,5 +544,5 @@ async function main() {
   qmcnvmodule();
 }
 
-window.qmpage = { cfg, cnv, convert, runqmcnv, outputname, startqmcfg: restart, push };
+window.qmpage = { cfg, cnv, openfile, convert, runqmcnv, outputname, startqmcfg: restart, push };
 main();

@@ -1,7 +1,7 @@
 // qmcnv in the page against the native program: every corpus listing and example in the
-// three codes, both directions, converted file to file as the page does it, must give the
-// same bytes and status; through the page's own controls a file opened, converted and
-// downloaded equals the native output under the native name; a failure shows its place.
+// three codes, both directions, opened in the page, its options set and converted, must offer
+// for download the native program's bytes under its name, with its status; clicked through
+// the controls, the browser's download is the same file; a failure shows its place.
 //
 //   node qmcnv_test.js SITE DRIVER QMCNV SOURCE_DIR WORK
 'use strict';
@@ -63,14 +63,22 @@ function sources() {
   return list;
 }
 
+// The page as a visitor uses it: the file opened, the options set as `args` says, Convert;
+// what Download would give (its bytes and name), the status and the report.
 async function inpage(page, args, name, bytes) {
   return page.evaluate(async ({ args, name, data }) => {
     const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const r = await qmpage.runqmcnv(args, name, bytes);
-    const out = r.read(qmpage.outputname(name));
+    await qmpage.openfile(new File([bytes], name));
+    document.querySelector(`input[name=direction][value="${args[0]}"]`).checked = true;
+    document.getElementById('opt-c').checked = args.includes('-c');
+    document.getElementById('opt-v').checked = args.includes('-v');
+    document.getElementById('opt-in').value = '';
+    document.getElementById('opt-out').value = args.includes('-t') ? args[args.indexOf('-t') + 1] : '';
+    const r = await qmpage.convert();
+    const out = qmpage.cnv.result;
     let text = '';
     if (out) for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode(...out.subarray(i, i + 8192));
-    return { status: r.status, messages: r.messages, out: r.status === 0 && out ? btoa(text) : null };
+    return { status: r.status, messages: r.messages, out: out ? btoa(text) : null, name: qmpage.cnv.resultname };
   }, { args, name, data: Buffer.from(bytes).toString('base64') });
 }
 
@@ -85,6 +93,7 @@ async function bothways(page) {
       const same = (got.out === null && want.out === null) ||
                    (got.out !== null && want.out !== null && Buffer.from(got.out, 'base64').equals(want.out));
       checks.check(same, `${what}: the output differs from the native program's`);
+      checks.check(got.out === null || got.name === outputname(s.name), `${what}: offered as ${got.name}`);
       ++compared;
     }
   }
@@ -97,6 +106,8 @@ async function controls(page) {
   await page.setInputFiles('#cnv-file', file);
   await h.until(page, () => document.getElementById('cnv-source').value.length > 0);
   await page.check('input[name=direction][value="-k"]');
+  await page.uncheck('#opt-c');
+  await page.uncheck('#opt-v');
   await page.selectOption('#opt-out', 'cp949');
   await page.click('#cnv-convert');
   await h.until(page, () => !document.getElementById('cnv-download').disabled);
