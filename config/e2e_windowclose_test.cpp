@@ -29,13 +29,13 @@ class WindowClose : public DesktopTest {
     if (findprogram("openbox").empty()) GTEST_SKIP() << "needs openbox";
     // The screens: the menu, the field, D:\X typed, the menu after it (the bar on the help item),
     // the bar moved to the cancel item, its question there (asked over the screen as it is, so the
-    // bar is where the cancel item puts it), the field offered D:\X and Y typed over it.
+    // bar is where the cancel item puts it), the field offering D:\X, and Y typed over it.
     const std::string r = root + "/reference/";
     ASSERT_NO_FATAL_FAILURE(
         runreference("snap " + r + "menu.png \"H\" snap " + r + "field.png \"D:\\X\" snap " + r +
                      "typed.png Enter snap " + r + "athelp.png Down Down snap " + r +
-                     "atcancel.png \"A\" snap " + r + "question.png \"N\" Up Up \"H\" \"Y\" snap " +
-                     r + "retyped.png Esc \"S\"\n"));
+                     "atcancel.png \"A\" snap " + r + "question.png \"N\" Up Up \"H\" snap " + r +
+                     "offered.png \"Y\" snap " + r + "retyped.png Esc \"S\"\n"));
     std::string why;
     ASSERT_TRUE(desktop.start(root + "/desktop", {.windowmanager = true}, &why)) << why;
   }
@@ -79,7 +79,9 @@ TEST_F(WindowClose, TheCloseButtonIsTheCancelItem) {
       {"changed, closed twice: nothing written",
        changedatcancel() + Commands{"close", "picture", ref("question"), "close", "gone"}, ""},
       {"changed, asked in the field, answered N: the field as it was",
-       change() + Commands{"key", "h", "type", "Y", "picture", ref("retyped"), "close"} +
+       change() +
+           Commands{"key", "h", "picture", ref("offered"), "type", "Y", "picture", ref("retyped"),
+                    "close"} +
            questionshown +
            Commands{"key", "n", "picture", ref("retyped"), "key", "Return", "key", "s", "gone"},
        configfile("Y\\", vgadefaults())},
