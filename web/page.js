@@ -340,7 +340,7 @@ function placefield() {
 }
 
 const frontend = {
-  present(pixels, width, height) {
+  present(rgba, width, height) {
     const canvas = $('cfg-canvas');
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -350,14 +350,11 @@ const frontend = {
       fitcanvas();
     }
     const ctx = canvas.getContext('2d');
-    const image = ctx.createImageData(width, height);
-    const rgba = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < rgba.length; ++i) {
-      const p = pixels[i];
-      rgba[i] = 0xff000000 | (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
-    }
-    ctx.putImageData(image, 0, 0);
-    cfg.shown = image;
+    // One image kept from frame to frame: a new one each time costs milliseconds.
+    if (!cfg.shown || cfg.shown.width !== width || cfg.shown.height !== height)
+      cfg.shown = new ImageData(width, height);
+    cfg.shown.data.set(rgba);
+    ctx.putImageData(cfg.shown, 0, 0);
     ++cfg.frames;
     if (!cfg.firstframe) cfg.firstframe = performance.now();
   },
@@ -369,7 +366,8 @@ const frontend = {
   settled() {
     if (cfg.events.length) return;
     cfg.settled = true;
-    cfg.handled = cfg.shown;
+    const shown = cfg.shown;
+    cfg.handled = shown && new ImageData(new Uint8ClampedArray(shown.data), shown.width, shown.height);
   },
   wait(ms, held) {
     if (cfg.events.length && !held) return Promise.resolve();

@@ -18,9 +18,9 @@
 namespace {
 
 // clang-format off
-EM_JS(void, pagepresent, (const uint32_t* pixels, int width, int height), {
-  Module.qmweb.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width,
-                       height);
+// The picture as the canvas takes it: R, G, B and A bytes of each pixel.
+EM_JS(void, pagepresent, (const uint8_t* rgba, int width, int height), {
+  Module.qmweb.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
 // The kind of the oldest event (0 none, 1 key, 2 text, 3 composition); its text into buf.
@@ -75,7 +75,16 @@ class WebFrontend final : public HostEvents, public TextInputListener {
   void present() {
     if (!screen_.refresh()) return;
     const ScreenPicture& p = screen_.latest();
-    pagepresent(p.rgb.data(), p.width, p.height);
+    // Converted here: the page's own loop over every pixel costs several times a key's budget.
+    rgba_.resize(p.rgb.size() * 4);
+    for (std::size_t i = 0; i < p.rgb.size(); ++i) {
+      const uint32_t c = p.rgb[i];
+      rgba_[i * 4] = static_cast<uint8_t>(c >> 16);
+      rgba_[i * 4 + 1] = static_cast<uint8_t>(c >> 8);
+      rgba_[i * 4 + 2] = static_cast<uint8_t>(c);
+      rgba_[i * 4 + 3] = 0xff;
+    }
+    pagepresent(rgba_.data(), p.width, p.height);
   }
 
   struct Action {
@@ -129,6 +138,7 @@ class WebFrontend final : public HostEvents, public TextInputListener {
     }
   }
 
+  std::vector<uint8_t> rgba_;
   std::deque<Action> queue_;
   bool fresh_ = false;  // something was given since the page was last told all was taken
   ScreenKeeper screen_;

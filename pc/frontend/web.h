@@ -6,7 +6,7 @@
 // over only when it changed.
 //
 // The page's side (web/page.js) provides Module.qmweb with:
-//   present(pixels, width, height)  the picture, 0x00rrggbb words (a view into the memory)
+//   present(rgba, width, height)    the picture, R, G, B, A bytes (a view into the memory)
 //   next()                          the oldest event, or null: {kind, text}, where kind is
 //                                   "key" (a key name of the key script, or "Ctrl-Break"),
 //                                   "text" (committed text, UTF-8) or "compose" (what the
