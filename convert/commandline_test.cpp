@@ -188,6 +188,8 @@ TEST_F(CommandLine, ConversionErrorsSayWhere) {
        "error code 6 (6): p.bas, line 5, column 1: line number 20 was first used in line 2"},
       {"10 A\r\n  10 B\r\n",
        "error code 6 (6): p.bas, line 2, column 3: line number 10 was first used in line 1"},
+      {"\t 10 A\r\n20 B\r\n10 C\r\n",
+       "error code 6 (6): p.bas, line 3, column 1: line number 10 was first used in line 1"},
       {std::string("10 ? \"가나\"; \"열린\n20 END\n"_johab),
        "error code 1 (1): p.bas, line 1, column 12: the string has no closing quote before the "
        "end of its line"},

@@ -57,6 +57,9 @@ TEST(Detection, TakesEachTextForTheMostPlausibleCode) {
       {cp949("햏"_johab), CODE_JOHAB, "a tie: nothing tells them apart"},
       {cp949("똠"_johab), CODE_JOHAB, "a lone uncommon syllable reads as a common Johab one"},
       {"\xff\xff", CODE_JOHAB, "neither decodes and it is no UTF-8"},
+      {"10 ? \"\xfd\xa1 \xfd\xfe\"\r\n", CODE_CP949, "hanja of CP949's last row: 爻 and 詰"},
+      {"10 ? \"\xf9\xa1 \xf9\xfe\"\r\n", CODE_JOHAB, "the same hanja in Johab"},
+      {std::string("10 ? \"\xd9\x31\"\r\n"), CODE_JOHAB, "a Johab symbol of row D9"},
   };
   for (const Case& c : cases) {
     const Detection d = detectcode(c.text);
