@@ -79,9 +79,22 @@ function frommodule(module) {
 
 // ---- qmcnv ----
 const CODE = { johab: 0, utf8: 1, cp949: 2 };
-// Compiled when first needed, or once qmcfg has drawn its first frame: qmcfg comes first.
+// Its script loaded and its WebAssembly compiled when first needed, or once qmcfg has drawn
+// its first frame: qmcfg comes first.
 let qmcnvwasm = null;
-const qmcnvmodule = () => (qmcnvwasm = qmcnvwasm || compiled('qmcnv.wasm'));
+function qmcnvmodule() {
+  if (qmcnvwasm) return qmcnvwasm;
+  const script = new Promise((resolve, reject) => {
+    const tag = document.createElement('script');
+    tag.src = 'qmcnv.js';
+    tag.onload = resolve;
+    tag.onerror = reject;
+    document.head.append(tag);
+  });
+  const module = compiled('qmcnv.wasm');
+  qmcnvwasm = script.then(() => module);
+  return qmcnvwasm;
+}
 let qmcnvtools = null;  // one instance whose main never runs: detection and display
 
 // The programs' messages are their own English ones: the browser's language would name a
@@ -91,7 +104,8 @@ function clocale(m) {
 }
 
 async function newqmcnv(extra) {
-  return createQmcnv({ instantiateWasm: frommodule(await qmcnvmodule()), preRun: [clocale], ...extra });
+  const module = await qmcnvmodule();
+  return createQmcnv({ instantiateWasm: frommodule(module), preRun: [clocale], ...extra });
 }
 
 // The bytes through one of the instance's functions that return a malloc'ed UTF-8 copy.
