@@ -190,6 +190,18 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
+// The box around every pixel that differs between two pictures of one size, or null.
+function changedbox(a, b) {
+  let box = null;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (a.rgb.compare(b.rgb, i, i + 3, i, i + 3) === 0) continue;
+    const x = (i / 3) % a.width, y = Math.floor(i / 3 / a.width);
+    box = box ? { x0: Math.min(box.x0, x), y0: Math.min(box.y0, y), x1: Math.max(box.x1, x), y1: Math.max(box.y1, y) }
+              : { x0: x, y0: y, x1: x, y1: y };
+  }
+  return box;
+}
+
 // Where two pictures first differ, or null when they are the same.
 function picturediff(got, want) {
   if (got.width !== want.width || got.height !== want.height)
@@ -228,4 +240,4 @@ function arguments_() {
   return { site: path.resolve(site), driver: path.resolve(driver), rest };
 }
 
-module.exports = { serve, until, launch, openpage, idle, shows, canvasrgb, readpng, picturediff, Checks, args: arguments_ };
+module.exports = { serve, until, launch, openpage, idle, shows, canvasrgb, readpng, picturediff, changedbox, Checks, args: arguments_ };

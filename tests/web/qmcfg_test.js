@@ -172,12 +172,23 @@ async function korean(browser, server) {
   await page.keyboard.type('H');
   await page.keyboard.type('D:\\');
   await h.idle(page);
+  const plain = await h.canvasrgb(page, true);
+  const place = await page.evaluate(() => window.qmpage.cfg.place);
   const cdp = await page.context().newCDPSession(page);
   const compose = (value) => cdp.send('Input.imeSetComposition', { text: value, selectionStart: value.length, selectionEnd: value.length });
   const steps = [['ㄷ', '도'], ['ㅇ', '우', '움'], ['ㅁ', '마', '말']];
   for (let s = 0; s < steps.length; ++s) {
     if (s > 0) await cdp.send('Input.insertText', { text: steps[s - 1][steps[s - 1].length - 1] });
     for (const partial of steps[s]) await compose(partial);
+    if (s === 0) {
+      // What is being composed is drawn at the cursor, and nowhere else.
+      await h.idle(page);
+      const composing = await h.canvasrgb(page, true);
+      const changed = h.changedbox(composing, plain);
+      checks.check(changed && place && changed.x0 >= place.x && changed.x1 < place.x + place.w &&
+                   changed.y0 >= place.y && changed.y1 < place.y + place.h,
+                   `the composition is drawn at ${JSON.stringify(changed)}, the cursor at ${JSON.stringify(place)}`);
+    }
   }
   await h.idle(page);
   const composing = await page.evaluate(() => window.qmpage.cfg.composing);
