@@ -185,6 +185,10 @@ TEST(Convert, ErrorsStopTheRunKeepingWhatWasWritten) {
       {"10 A\r20 B\r30 C\r", CONVERTED, "10 A\r20 B\r30 C\r"},
       {"10 A\r20 B\r10 C\r", DUPLICATE_LINE_NUMBER, ""},
       {"1 A\r\r1 B", DUPLICATE_LINE_NUMBER, ""},
+      // A comment ends at its line end, whichever it is.
+      {"10 REM x\r20 PRINT A\r30 ' y\r40 ? B\r", CONVERTED,
+       "10 rem x\r20 print A\r30 ' y\r40 print B\r"},
+      {"10 REM x\n20 PRINT A\n", CONVERTED, "10 rem x\n20 print A\n"},
       {"? " + literal511, CONVERTED, "print " + literal511},
       {"? " + literal512, STRING_TOO_LONG, "print"},
   };

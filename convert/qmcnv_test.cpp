@@ -198,6 +198,9 @@ TEST_F(Qmcnv, FileErrorsEndWithStatus255) {
   ::mkdir(dir.file("folder.d").c_str(), 0755);
   write("PROG.BAS", "PRINT");
   write("zero.bas", std::string("PRINT\0A", 7));
+  std::string syllables;  // 60,000 bytes in Johab, a zero byte after them
+  for (int n = 0; n < 30000; ++n) syllables += "\xea\xb0\x80";
+  write("long.bas", syllables + std::string("\0", 1));
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -208,6 +211,7 @@ TEST_F(Qmcnv, FileErrorsEndWithStatus255) {
       {{"PROG", "folder.d"}, "File creation error: folder.d (Is a directory)\n"},
       {{"folder.d"}, "File read error: folder.d (Is a directory)\n"},
       {{"zero.bas", "OUT"}, "File holds a zero byte: zero.bas is no BASIC text\n"},
+      {{"long.bas", "OUT"}, "File holds a zero byte: long.bas is no BASIC text\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
