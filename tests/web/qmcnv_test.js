@@ -7,7 +7,8 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { execFileSync, spawnSync } = require('child_process');
+const { execFileSync, spawn, spawnSync } = require('child_process');
+const os = require('os');
 const h = require('./harness');
 
 const { site, driver, rest } = h.args();
@@ -17,17 +18,46 @@ const checks = new h.Checks('qmcnv in the page');
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
 
-const outputname = (name) => (name.includes('.') ? name : name + '.BAS');
-
-// The native program as the page runs it: ARGS NAME NAME in a folder holding NAME.
+// The native program as the page runs it: ARGS NAME NAME in a folder holding NAME. The file
+// it wrote is the new one in the folder, or NAME itself written over.
 function native(args, name, bytes) {
   const dir = fs.mkdtempSync(path.join(work, 'n'));
   fs.writeFileSync(path.join(dir, name), bytes);
   const r = spawnSync(qmcnv, [...args, name, name], { cwd: dir, env: { PATH: process.env.PATH, LANG: 'C' } });
-  const out = path.join(dir, outputname(name));
-  const result = { status: r.status, messages: r.stderr.toString(), out: r.status === 0 && fs.existsSync(out) ? fs.readFileSync(out) : null };
+  return collect(dir, name, r.status, r.stderr.toString());
+}
+
+// What a run in `dir` left (and the folder removed).
+function collect(dir, name, status, messages) {
+  const written = fs.readdirSync(dir).filter((f) => f !== name);
+  const outname = written.length === 1 ? written[0] : name;
+  const out = path.join(dir, outname);
+  const result = { status, messages, outname,
+                   out: status === 0 && fs.existsSync(out) ? fs.readFileSync(out) : null };
   fs.rmSync(dir, { recursive: true, force: true });
   return result;
+}
+
+// The same as native, run beside the page's work, a few at a time.
+const pool = { free: Math.max(2, os.cpus().length), waiting: [] };
+async function nativelater(args, name, bytes) {
+  if (pool.free === 0) await new Promise((resolve) => pool.waiting.push(resolve));
+  else --pool.free;
+  try {
+    const dir = fs.mkdtempSync(path.join(work, 'n'));
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const r = await new Promise((resolve) => {
+      const child = spawn(qmcnv, [...args, name, name], { cwd: dir, env: { PATH: process.env.PATH, LANG: 'C' },
+                                                         stdio: ['ignore', 'ignore', 'pipe'] });
+      let stderr = '';
+      child.stderr.on('data', (d) => { stderr += d; });
+      child.on('close', (status) => resolve({ status, stderr }));
+    });
+    return collect(dir, name, r.status, r.stderr);
+  } finally {
+    if (pool.waiting.length) pool.waiting.shift()();
+    else ++pool.free;
+  }
 }
 
 function iconv(bytes, from, to) {
@@ -84,16 +114,20 @@ async function inpage(page, args, name, bytes) {
 
 async function bothways(page) {
   let compared = 0;
-  for (const s of sources()) {
-    for (const args of [['-k'], ['-e'], ['-k', '-c', '-t', 'utf8'], ['-e', '-v', '-t', 'cp949']]) {
-      const want = native(args, s.name, s.bytes);
+  const cases = [];
+  for (const s of sources())
+    for (const args of [['-k'], ['-e'], ['-k', '-c', '-t', 'utf8'], ['-e', '-v', '-t', 'cp949']])
+      cases.push({ s, args, want: nativelater(args, s.name, s.bytes) });
+  for (const { s, args, want: wanted } of cases) {
+    {
       const got = await inpage(page, args, s.name, s.bytes);
+      const want = await wanted;
       const what = `${s.name} ${args.join(' ')}`;
       checks.check(got.status === want.status, `${what}: status ${got.status}, native ${want.status}: ${got.messages}`);
       const same = (got.out === null && want.out === null) ||
                    (got.out !== null && want.out !== null && Buffer.from(got.out, 'base64').equals(want.out));
       checks.check(same, `${what}: the output differs from the native program's`);
-      checks.check(got.out === null || got.name === outputname(s.name), `${what}: offered as ${got.name}`);
+      checks.check(got.out === null || got.name === want.outname, `${what}: offered as ${got.name}, native ${want.outname}`);
       ++compared;
     }
   }
@@ -126,7 +160,9 @@ async function controls(page) {
   await page.click('#cnv-convert');
   await h.until(page, () => !document.getElementById('cnv-download').disabled);
   const [second] = await Promise.all([page.waitForEvent('download'), page.click('#cnv-download')]);
-  checks.check(second.suggestedFilename() === 'NOEXT.BAS', `downloaded as ${second.suggestedFilename()}`);
+  const named = native(['-k'], 'NOEXT', Buffer.from('10 PRINT 1\n')).outname;
+  checks.check(named === 'NOEXT.BAS' && second.suggestedFilename() === named,
+               `downloaded as ${second.suggestedFilename()}, native ${named}`);
 }
 
 // A string left open: the report names line 2, column 4 as the native program does, and the
