@@ -349,7 +349,8 @@ void showlog(const std::string& path) {
   }
 }
 
-RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status) {
+RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status,
+                 Interface interface) {
   RunOutcome outcome{RunOutcome::ended, {}, 0, ""};
   if (pendingsignal != 0) {
     outcome.kind = RunOutcome::interrupted;
@@ -367,6 +368,8 @@ RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status) {
   }
   const std::optional<Verdict> verdict = readverdict(folder.file("VERDICT"));
   if (!verdict) {
+    // A window closed ends PC-BASIC before the program's end; the run ended with it.
+    if (interface == Interface::window && WIFEXITED(status)) return outcome;
     outcome.kind = WIFSIGNALED(status) ? RunOutcome::interrupted : RunOutcome::inputended;
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
@@ -446,7 +449,7 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
   terminal.close();
   const int status = waitforchild(child);
   showlog(folder.file("LOG"));
-  RunOutcome outcome = judge(streams, folder, status);
+  RunOutcome outcome = judge(streams, folder, status, settings.interface);
   if (outcome.kind == RunOutcome::failed) outcome.reason = _("PC-BASIC could not be started");
   return outcome;
 }

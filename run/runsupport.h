@@ -46,9 +46,10 @@ inline void writefile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// qmrun with `args`, `input` on a pipe, `env` added to the environment ("NAME=value").
-inline RunResult runqmrun(const std::vector<std::string>& args, const std::string& input,
-                          const std::vector<std::string>& env = {}, Limits limits = {}) {
+// The program argv[0] with `argv`, `input` on a pipe, `env` added to the environment
+// ("NAME=value").
+inline RunResult runcommand(const std::vector<std::string>& command, const std::string& input,
+                            const std::vector<std::string>& env = {}, Limits limits = {}) {
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t child = ::fork();
@@ -59,10 +60,10 @@ inline RunResult runqmrun(const std::vector<std::string>& args, const std::strin
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv = {const_cast<char*>(QMRUN.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(in[0]);
@@ -116,6 +117,14 @@ inline RunResult runqmrun(const std::vector<std::string>& args, const std::strin
   ::waitpid(child, &status, 0);
   if (!run.cut) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// qmrun with `args`.
+inline RunResult runqmrun(const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& env = {}, Limits limits = {}) {
+  std::vector<std::string> command = {QMRUN};
+  command.insert(command.end(), args.begin(), args.end());
+  return runcommand(command, input, env, limits);
 }
 
 // A private folder for a test's files, removed with what it holds.
