@@ -8,7 +8,6 @@
 #include "convert/encoding.h"
 #include "johab/cp949.h"
 #include "johab/fields.h"
-#include "johab/kstable.h"
 #include "johab/transcode.h"
 
 namespace {
@@ -20,14 +19,40 @@ enum PairBits : std::uint8_t {
   JOHAB_COMMON = 2,
   CP949_CHARACTER = 4,
   CP949_COMMON = 8,
-  // A pair in the rows of symbols, which have empty cells: the code table tells.
-  JOHAB_SYMBOLROW = 16,
-  CP949_SYMBOLROW = 32,
+};
+
+// The cells that hold a symbol in the rows of symbols, as trail-byte ranges (the code tables
+// of johab/kstable.h hold the same; a test compares every pair). A misread text often lands
+// on an empty cell there, and then its reading does not decode; the rows of hanja are full.
+struct SymbolCells {
+  unsigned lead;
+  unsigned char ranges[6][2];
+};
+constexpr SymbolCells CP949_SYMBOLS[] = {
+    {0xa1, {{0xa1, 0xfe}}},
+    {0xa2, {{0xa1, 0xe7}}},
+    {0xa3, {{0xa1, 0xfe}}},
+    {0xa4, {{0xa1, 0xfe}}},
+    {0xa5, {{0xa1, 0xaa}, {0xb0, 0xb9}, {0xc1, 0xd8}, {0xe1, 0xf8}}},
+    {0xa6, {{0xa1, 0xe4}}},
+    {0xa7, {{0xa1, 0xef}}},
+    {0xa8, {{0xa1, 0xa4}, {0xa6, 0xa6}, {0xa8, 0xaf}, {0xb1, 0xfe}}},
+    {0xa9, {{0xa1, 0xfe}}},
+    {0xaa, {{0xa1, 0xf3}}},
+    {0xab, {{0xa1, 0xf6}}},
+    {0xac, {{0xa1, 0xc1}, {0xd1, 0xf1}}},
+};
+constexpr SymbolCells JOHAB_SYMBOLS[] = {
+    {0xd9, {{0x31, 0x7e}, {0x91, 0xe8}}},
+    {0xda, {{0x31, 0x7e}, {0x91, 0xa0}, {0xd4, 0xfe}}},
+    {0xdb, {{0x31, 0x3a}, {0x40, 0x49}, {0x51, 0x68}, {0x71, 0x7e}, {0x91, 0x9a}, {0xa1, 0xe4}}},
+    {0xdc, {{0x31, 0x7e}, {0x91, 0x91}, {0xa1, 0xa4}, {0xa6, 0xa6}, {0xa8, 0xaf}, {0xb1, 0xfe}}},
+    {0xdd, {{0x31, 0x7e}, {0x91, 0xf3}}},
+    {0xde, {{0x31, 0x7e}, {0x91, 0x98}, {0xa1, 0xc1}, {0xd1, 0xf1}}},
 };
 
 // Built from the characters rather than from the codes, which keeps it cheap enough for the
-// compiler. The rows of hanja are full; a reading of a misread text often lands on an empty
-// cell of a row of symbols, and then it does not decode.
+// compiler.
 constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
   std::array<std::uint8_t, 0x8000> t{};
   auto at = [&t](unsigned code) -> std::uint8_t& { return t[code - 0x8000]; };
@@ -40,33 +65,27 @@ constexpr std::array<std::uint8_t, 0x8000> PAIRS = [] {
     at(johab::codeof(c)) |= JOHAB_CHARACTER;
     at(johab::cp949codeof(c)) |= CP949_CHARACTER;
   }
-  // Hanja by their rows; symbols by their rows, to be looked up.
-  for (unsigned lead = 0xa1; lead <= 0xfd; ++lead) {
-    for (unsigned trail = 0xa1; trail <= 0xfe; ++trail) {
-      if (!johab::iscp949symbolpair(lead, trail)) continue;
-      std::uint8_t& bits = at(lead << 8 | trail);
-      if ((bits & CP949_CHARACTER) == 0) bits |= lead < 0xca ? CP949_SYMBOLROW : CP949_CHARACTER;
-    }
+  // Hanja by their rows, symbols by their cells.
+  for (unsigned lead = 0xca; lead <= 0xfd; ++lead) {
+    for (unsigned trail = 0xa1; trail <= 0xfe; ++trail) at(lead << 8 | trail) |= CP949_CHARACTER;
   }
-  for (unsigned lead = 0xd9; lead <= 0xf9; ++lead) {
+  for (unsigned lead = 0xe0; lead <= 0xf9; ++lead) {
     for (unsigned trail = 0x31; trail <= 0xfe; ++trail) {
-      if (!johab::isjohabsymbolpair(lead, trail)) continue;
-      std::uint8_t& bits = at(lead << 8 | trail);
-      if ((bits & JOHAB_CHARACTER) == 0) bits |= lead < 0xe0 ? JOHAB_SYMBOLROW : JOHAB_CHARACTER;
+      if (johab::isjohabsymbolpair(lead, trail)) at(lead << 8 | trail) |= JOHAB_CHARACTER;
     }
   }
+  auto mark = [&at](const auto& rows, std::uint8_t bit) {
+    for (const SymbolCells& row : rows) {
+      for (const auto& range : row.ranges) {
+        for (unsigned trail = range[0]; trail != 0 && trail <= range[1]; ++trail)
+          at(row.lead << 8 | trail) |= bit;
+      }
+    }
+  };
+  mark(CP949_SYMBOLS, CP949_CHARACTER);
+  mark(JOHAB_SYMBOLS, JOHAB_CHARACTER);
   return t;
 }();
-
-// A pair's bits with its cell in a row of symbols looked up.
-unsigned lookedup(unsigned bits, unsigned lead, unsigned trail) {
-  const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
-  if ((bits & JOHAB_SYMBOLROW) != 0 && johab::kstable::johabcharacter(code) != 0)
-    bits |= JOHAB_CHARACTER;
-  if ((bits & CP949_SYMBOLROW) != 0 && johab::kstable::cp949symbol(code) != 0)
-    bits |= CP949_CHARACTER;
-  return bits;
-}
 
 // Where the eight-byte words of nothing but ASCII from i end: most of a text is ASCII.
 std::size_t pastasciiwords(std::string_view text, std::size_t i) {
@@ -100,9 +119,7 @@ Readings readpairs(std::string_view text) {
       shared = 0;
       break;
     }
-    unsigned bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
-    if ((bits & (JOHAB_SYMBOLROW | CP949_SYMBOLROW)) != 0) [[unlikely]]
-      bits = lookedup(bits, p[i], p[i + 1]);
+    const unsigned bits = PAIRS[(p[i] - 0x80) << 8 | p[i + 1]];
     shared &= bits;
     johabcommon += bits >> 1 & 1;
     cp949common += bits >> 3 & 1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/detect.h"
 #include "convert/encoding.h"
 #include "convert/input.h"
 #include "convert/testsupport.h"
@@ -135,6 +136,27 @@ TEST(StrayByte, RefusedAtTheStrayByteWithItsPlace) {
     EXPECT_EQ(inputfailure.column, c.column);
     EXPECT_EQ(inputfailure.code, c.byte);
   }
+}
+
+// Detection reads a pair as a character exactly when the conversion takes it: every byte
+// pair of 80h and above, in either code.
+TEST(StrayByte, DetectionReadsAPairAsTheConversionDoes) {
+  int johabdiffer = 0, cp949differ = 0;
+  for (unsigned lead = 0x80; lead <= 0xff; ++lead) {
+    for (unsigned trail = 0; trail <= 0xff; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string_view text(pair, 2);
+      std::string out;
+      if (johabplausibility(text).decodes != johab::toutf8(text, out)) {
+        if (++johabdiffer < 10) ADD_FAILURE() << "Johab " << testsupport::tohex(text);
+      }
+      if (cp949plausibility(text).decodes != johab::fromcp949(text, out)) {
+        if (++cp949differ < 10) ADD_FAILURE() << "CP949 " << testsupport::tohex(text);
+      }
+    }
+  }
+  EXPECT_EQ(johabdiffer, 0);
+  EXPECT_EQ(cp949differ, 0);
 }
 
 // A random Korean text: lines of ASCII words, numbers and words of syllables (all 11,172),
