@@ -1,8 +1,9 @@
 // qmcfg in the page against the native program run headless: the key sequences of the native
 // end-to-end runs typed into the page give the same screens pixel for pixel and the same
 // qm.cfg byte for byte (the one the page downloads); a reload starts from the qm.cfg the page
-// kept; Korean from the input method (Chrome's composition, through DevTools) lands in the
-// help directory in Johab, its last syllable kept when Enter ends it.
+// kept, and so does one opened from disk; Korean from the input method (Chrome's composition,
+// through DevTools) is drawn at the cursor and lands in the help directory in Johab, its last
+// syllable kept when Enter ends it.
 //
 //   node qmcfg_test.js SITE DRIVER QMCFG WORK
 'use strict';
@@ -161,6 +162,21 @@ async function hercules(browser, server) {
   await opened.context.close();
 }
 
+// A qm.cfg opened from disk: the program starts again from it, as the native one started in
+// its folder does.
+async function opened(browser, server) {
+  const made = native([text('H'), text('C:\\OPENED'), key('Enter'), text('S')]);
+  if (!checks.check(made.status === 0 && made.config, `native run: ${made.status} ${made.stderr}`)) return;
+  const items = [text('H'), snap('field')];
+  const want = native(items, { config: made.config });
+  const page = await freshpage(browser, server);
+  const before = await page.page.evaluate(() => window.qmpage.cfg.frames);
+  await page.page.setInputFiles('#cfg-file', { name: 'qm.cfg', mimeType: 'application/octet-stream', buffer: made.config });
+  await h.until(page.page, (n) => window.qmpage.cfg.frames > n && window.qmpage.cfg.module, before);
+  await typeinto(page.page, items, want, 'opened');
+  await page.context.close();
+}
+
 // Korean through the input method: jamo composed into syllables, each committed as the next
 // begins, the last one committed by Enter itself.
 async function korean(browser, server) {
@@ -207,7 +223,7 @@ async function korean(browser, server) {
   const browser = await h.launch(driver);
   try {
     // One browser, the cases side by side, each in a context of its own.
-    await Promise.all([colours, cancel, hercules, korean].map((c) =>
+    await Promise.all([colours, cancel, hercules, opened, korean].map((c) =>
       c(browser, server).catch((e) => checks.check(false, `${c.name}: ${e.stack}`))));
   } finally {
     await browser.close();
