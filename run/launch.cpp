@@ -350,7 +350,7 @@ void showlog(const std::string& path) {
 }
 
 RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status,
-                 Interface interface) {
+                 const RunSettings& settings) {
   RunOutcome outcome{RunOutcome::ended, {}, 0, ""};
   if (pendingsignal != 0) {
     outcome.kind = RunOutcome::interrupted;
@@ -368,8 +368,10 @@ RunOutcome judge(const Relay& relay, const PrivateFolder& folder, int status,
   }
   const std::optional<Verdict> verdict = readverdict(folder.file("VERDICT"));
   if (!verdict) {
-    // A window closed ends PC-BASIC before the program's end; the run ended with it.
-    if (interface == Interface::window && WIFEXITED(status)) return outcome;
+    // A window closed ends PC-BASIC before the program's end, and with --stay the user ends
+    // it at its prompt (SYSTEM): the run ended with it.
+    if ((settings.interface == Interface::window || settings.stay) && WIFEXITED(status))
+      return outcome;
     outcome.kind = WIFSIGNALED(status) ? RunOutcome::interrupted : RunOutcome::inputended;
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
@@ -449,7 +451,7 @@ RunOutcome runprogram(const std::string& program, const RunSettings& settings) {
   terminal.close();
   const int status = waitforchild(child);
   showlog(folder.file("LOG"));
-  RunOutcome outcome = judge(streams, folder, status, settings.interface);
+  RunOutcome outcome = judge(streams, folder, status, settings);
   if (outcome.kind == RunOutcome::failed) outcome.reason = _("PC-BASIC could not be started");
   return outcome;
 }

@@ -144,6 +144,16 @@ TEST(Locales, HelpAndMessagesInKoreanUnderAKoreanLocale) {
             "python3-pcbasic\n");
 }
 
+TEST(Stay, ThePromptStaysForCommandsUntilSystem) {
+  if (!havepcbasic()) GTEST_SKIP() << "PC-BASIC is not installed";
+  Scratch scratch;
+  // At the prompt the words are PC-BASIC's own, and names their English form.
+  const RunResult run = runqmrun({"--stay", scratch.file("a.bas", "10 답 = 6 * 7\n")},
+                                 "PRINT Dap\r\nSYSTEM\r\n", {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n 42 \r\n"), std::string::npos) << run.out;
+}
+
 bool emptyfolder(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return false;
