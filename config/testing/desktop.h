@@ -72,9 +72,9 @@ class Desktop {
     // The server picks a free display number itself and writes it down (fd 3 of its own).
     int fds[2];
     if (pipe(fds) != 0) return fail("no pipe", why);
-    groups_.push_back(
-        launch({"Xvfb", "-displayfd", "3", "-screen", "0", parts.screen, "-nolisten", "tcp"},
-               "xvfb", fds[1]));
+    groups_.push_back(launch(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", parts.screen, "-nolisten", "tcp", "-noreset"},
+        "xvfb", fds[1]));
     close(fds[1]);
     std::string line;
     char c;
@@ -82,6 +82,9 @@ class Desktop {
     close(fds[0]);
     if (line.find('\n') == std::string::npos) return fail("Xvfb did not start", why);
     display_ = ":" + std::to_string(std::atoi(line.c_str()));
+    // Every part below is a client of the server: it must first take one.
+    if (!waitfor([&] { return run({"xdotool", "getdisplaygeometry"}) == 0; }, kStartSeconds))
+      return fail("Xvfb does not take clients", why);
     // Without a session of its own, SDL would have libdbus launch one that outlives the test.
     bus_ = "unix:path=" + dir + "/bus";
     if (parts.inputmethod) {
@@ -96,9 +99,15 @@ class Desktop {
     }
     if (parts.windowmanager) {
       groups_.push_back(launch({"openbox", "--sm-disable"}, "openbox"));
-      // It has taken the screen once it names its desktops.
-      if (!waitfor([&] { return run({"xdotool", "get_num_desktops"}) == 0; }, kStartSeconds))
-        return fail("openbox did not start", why);
+      // It has taken the screen once it names its desktops. On a loaded machine it has been
+      // seen to give up on the display at once: started again then.
+      const auto up = [&] {
+        int status;
+        if (waitpid(groups_.back(), &status, WNOHANG) == groups_.back())
+          groups_.back() = launch({"openbox", "--sm-disable"}, "openbox");
+        return run({"xdotool", "get_num_desktops"}) == 0;
+      };
+      if (!waitfor(up, kStartSeconds)) return fail("openbox did not start", why);
     }
     return true;
   }
