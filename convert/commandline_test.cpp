@@ -128,6 +128,30 @@ TEST_F(CommandLine, NamesAndOptionsAreTakenAsOnLinux) {
   }
 }
 
+// "-e" is an option wherever it stands; a file of that name is "./-e", or any name after "--".
+TEST_F(CommandLine, AFileNamedLikeAnOptionIsReachedAfterDashDashOrAsDotSlash) {
+  write("-e", PROGRAM);
+  write("a.bas", PROGRAM);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-q", "--", "-e"}, "10 print A\r\n"},
+      {{"-q", "./-e"}, "10 print A\r\n"},
+      {{"-q", "./-e", "-e"}, std::string(CONVERTED_PROGRAM)},
+      {{"-q", "a.bas", "--", "-e"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  EXPECT_EQ(read("-e.BAS"), "10 print A\r\n") << "OutFile -e after --, with its extension";
+  EXPECT_EQ(read("-e"), PROGRAM);
+}
+
 TEST_F(CommandLine, HelpGoesToStandardOutputWithStatus0) {
   for (const char* option : {"--help", "--he"}) {
     const Outcome r = run({option});
