@@ -155,11 +155,16 @@ std::string largesource() {
 // asked, and an address-space limit when `memory` is not 0.
 pid_t start(const TempDir& dir, const std::vector<std::string>& args, bool ignorepipe,
             rlim_t memory = 0) {
-  // Ignored before the fork, so that no signal sent at once finds the child without it.
-  const sighandler_t pipe = ::signal(SIGPIPE, ignorepipe ? SIG_IGN : SIG_DFL);
+  // The signals the tests send act as they do by default, whatever the test was started with
+  // (a job in the background of a shell ignores SIGINT), SIGPIPE as asked. They are set
+  // before the fork, so that no signal sent at once finds the child without them.
+  const int SENT[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
+  sighandler_t before[4];
+  for (int n = 0; n < 4; ++n)
+    before[n] = ::signal(SENT[n], SENT[n] == SIGPIPE && ignorepipe ? SIG_IGN : SIG_DFL);
   const pid_t pid = ::fork();
   if (pid != 0) {
-    ::signal(SIGPIPE, pipe);
+    for (int n = 0; n < 4; ++n) ::signal(SENT[n], before[n]);
     return pid;
   }
   if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
