@@ -88,7 +88,7 @@ void check(const Listing& listing, bool allcodes, const Scratch& scratch,
   }
 }
 
-TEST(Corpus, EveryListingsKoreanFormRunsAsTheEnglishOne) {
+TEST(QmrunCorpus, EveryListingsKoreanFormRunsAsTheEnglishOne) {
   if (!havepcbasic()) GTEST_SKIP() << "PC-BASIC is not installed";
   Scratch scratch;
   std::vector<Listing> listings;

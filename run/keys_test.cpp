@@ -18,7 +18,7 @@ std::vector<std::string> keysof(KeyCode code, const std::vector<std::string>& re
   return out;
 }
 
-TEST(Keys, EachKeyOfARead) {
+TEST(TerminalKeys, EachKeyOfARead) {
   struct Case {
     KeyCode code;
     std::vector<std::string> reads, keys;
@@ -42,7 +42,7 @@ TEST(Keys, EachKeyOfARead) {
   }
 }
 
-TEST(Keys, TheCodeFollowsTheLocale) {
+TEST(TerminalKeys, TheCodeFollowsTheLocale) {
   EXPECT_EQ(keycodefor("UTF-8"), KeyCode::utf8);
   EXPECT_EQ(keycodefor("CP949"), KeyCode::doublebyte);
   EXPECT_EQ(keycodefor("JOHAB"), KeyCode::doublebyte);

@@ -181,7 +181,7 @@ std::size_t text(const Picture& picture) {
   return picture.pixels.size() - picture.count(YELLOW) - picture.count(BLACK);
 }
 
-class WindowRun : public testing::Test {
+class QmrunWindow : public testing::Test {
  protected:
   void SetUp() override {
     if (!havepcbasic() || !havexvfb() || std::string(QMCFG_XDRIVE).empty())
@@ -238,7 +238,7 @@ class WindowRun : public testing::Test {
   std::vector<std::string> env_;
 };
 
-TEST_F(WindowRun, AKeyInTheWindowEndsTheProgram) {
+TEST_F(QmrunWindow, AKeyInTheWindowEndsTheProgram) {
   Started run;
   ASSERT_NE(open(&run), 0u);
   EXPECT_TRUE(drive("window PC-BASIC key x gone"));
@@ -246,7 +246,7 @@ TEST_F(WindowRun, AKeyInTheWindowEndsTheProgram) {
   EXPECT_TRUE(nothingleft());
 }
 
-TEST_F(WindowRun, ClosingTheWindowEndsTheRun) {
+TEST_F(QmrunWindow, ClosingTheWindowEndsTheRun) {
   Started run;
   ASSERT_NE(open(&run), 0u);
   // As a window manager's close button asks it.
