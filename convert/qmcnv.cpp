@@ -341,11 +341,12 @@ const char* longname(int value) {
   usageerror(i18n::format(_("qmcnv: unknown option \"%s\"\n"), printable(name).c_str()));
 }
 
-void choosecode(const char* name) {
+// `given` is the option as it was written, -t or --to.
+void choosecode(const char* name, const char* given) {
   SourceCode code;
   if (!codenamed(name, &code))
-    usageerror(i18n::format(_("qmcnv: unknown code \"%s\" for -t: johab, utf8 or cp949\n"),
-                            printable(name).c_str()));
+    usageerror(i18n::format(_("qmcnv: unknown code \"%s\" for %s: johab, utf8 or cp949\n"),
+                            printable(name).c_str(), given));
   codechosen = true;
   chosencode = code;
 }
@@ -387,9 +388,12 @@ bool takeoptions(int argc, char** argv) {
       case PLAIN_NAMES_OPTION:
         namesettings.plain = true;
         break;
-      case 't':
-        choosecode(optarg);
+      case 't': {
+        // The code stands in the option's own word (-tX, --to=X) or in the next one.
+        const char* option = argv[optind - 1] == optarg ? argv[optind - 2] : argv[optind - 1];
+        choosecode(optarg, option[0] == '-' && option[1] == '-' ? "--to" : "-t");
         break;
+      }
       case 'h':
         showusage(true);
       case HELP_OPTION:

@@ -144,7 +144,10 @@ TEST(OutputCode, ToRefusesWhatItCannotTake) {
   };
   const Case cases[] = {
       {{"-t", "latin1", "a.bas"}, "qmcnv: unknown code \"latin1\" for -t" + codes + tryhelp},
-      {{"--to=", "a.bas"}, "qmcnv: unknown code \"\" for -t" + codes + tryhelp},
+      {{"--to=", "a.bas"}, "qmcnv: unknown code \"\" for --to" + codes + tryhelp},
+      {{"a.bas", "--to", "EBCDIC"}, "qmcnv: unknown code \"EBCDIC\" for --to" + codes + tryhelp},
+      {{"-qt", "x", "a.bas"}, "qmcnv: unknown code \"x\" for -t" + codes + tryhelp},
+      {{"-tx", "a.bas"}, "qmcnv: unknown code \"x\" for -t" + codes + tryhelp},
       {{"a.bas", "-t"}, "qmcnv: the option -t needs a code" + codes + tryhelp},
       {{"a.bas", "--to"}, "qmcnv: the option --to needs a code" + codes + tryhelp},
       {{"-qj", "-t", "utf8", "bad.bas"},
