@@ -24,6 +24,12 @@ constexpr const char* savefailed = "qm.cfg 화일을 쓸 수 없습니다.  아�
 
 // The quit question is on the screen (asked by the cancel item or by closing the window).
 bool asking = false;
+PopupWindow* question = nullptr;  // its window
+
+void closequestion() {
+  closewindow(question);
+  question = nullptr;
+}
 
 // The save failed and the old qm.cfg is as it was: say so, wait for a key, and
 // go back to the menu with every setting still in memory, so that the user can
@@ -38,15 +44,15 @@ void reportsavefailure() {
 // Asks "정말 끝낼 겁니까 (Y/N)"; true for Y, false for N or Esc. The window is closed again.
 bool confirmquit() {
   const auto length = static_cast<int8_t>(std::strlen(quitquestion));
-  PopupWindow* w = openwindow(20, 12, static_cast<int8_t>(length + 21), 14, dialogcolor);
-  windowtext(w, 1, 1, quitquestion, dialogtextcolor, dialogcolor);
+  question = openwindow(20, 12, static_cast<int8_t>(length + 21), 14, dialogcolor);
+  windowtext(question, 1, 1, quitquestion, dialogtextcolor, dialogcolor);
   asking = true;
   for (;;) {
     const int16_t key = getkey(0);
     const bool yes = key == 'Y' || key == 'y';
     if (yes || key == 'N' || key == 'n' || key == kKeyEsc) {
       asking = false;
-      closewindow(w);
+      closequestion();
       return yes;
     }
   }
@@ -87,7 +93,9 @@ void leaveprogram() {
 }
 
 void closeprogram() {
-  // Nothing to lose, or closed again while the question waits for its answer.
+  // Nothing to lose, or closed again while the question waits for its answer (whose window
+  // goes first: the program ends without returning to it).
+  if (asking) closequestion();
   if (asking || !configchanged()) leaveprogram();
   const Interrupted screen;
   // The question takes keys, not text: an input method in Hangul mode would keep Y for itself.
