@@ -88,6 +88,14 @@ void check(const Listing& listing, bool allcodes, const Scratch& scratch,
   }
 }
 
+// A sanitized build runs the listings that are run in all three codes only: what it looks
+// for is in qmrun's own work, which those runs cover, and the rest is PC-BASIC's time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t LISTING_STRIDE = 10;
+#else
+constexpr std::size_t LISTING_STRIDE = 1;
+#endif
+
 TEST(QmrunCorpus, EveryListingsKoreanFormRunsAsTheEnglishOne) {
   if (!havepcbasic()) GTEST_SKIP() << "PC-BASIC is not installed";
   Scratch scratch;
@@ -112,7 +120,7 @@ TEST(QmrunCorpus, EveryListingsKoreanFormRunsAsTheEnglishOne) {
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
-      for (std::size_t i; (i = nextlisting++) < listings.size();)
+      for (std::size_t i; (i = nextlisting++ * LISTING_STRIDE) < listings.size();)
         check(listings[i], i % 10 == 0, scratch, input, differences, lock);
     });
   }
