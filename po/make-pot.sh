@@ -6,7 +6,7 @@ set -euo pipefail
 out=$(realpath -m "$1")
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(grep -rlE --include='*.cpp' --include='*.h' '"i18n/(i18n|mark)\.h"' \
-  convert config pc johab hangul i18n | grep -v '_test\.cpp$' | grep -v '/testing/' | LC_ALL=C sort)
+  convert config pc johab hangul i18n run | grep -v '_test\.cpp$' | grep -v '/testing/' | LC_ALL=C sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=_ --keyword=N_ --keyword=witherror:1 --keyword=puttranslated:1 \
   --add-comments=TRANSLATORS: --add-location=file --sort-by-file --force-po \
   --package-name=qm --package-version="$(dpkg-parsechangelog -l debian/changelog -S Version)" \
