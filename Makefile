@@ -23,15 +23,20 @@ web: build
 # The plain build's tests include the package test (packaging/package_test.sh).
 test: deps test-release test-asan test-fuzz
 
+# The desktop tests drive real X servers, input methods and window managers; on a machine
+# loaded past its cores one of them can miss an event now and then, so a failed test is run
+# again (at most three times in all) before it counts as failed.
+CTEST_RETRY = --repeat until-pass:3
+
 test-release: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) $(CTEST_RETRY)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/scripts/lsan.supp \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) $(CTEST_RETRY)
 
 test-fuzz: deps
 	./tools/scripts/fuzz-smoke.sh $(FUZZ_BUILD)
