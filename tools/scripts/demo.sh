@@ -71,5 +71,29 @@ KEYS
   cd - > /dev/null
 }
 
+demo_qmrun() {
+  section "qmrun: a Korean program run as it was written, by PC-BASIC"
+  if ! command -v pcbasic > /dev/null; then
+    say "(PC-BASIC is not installed: sudo apt install python3-pcbasic)"
+    return
+  fi
+  cd "$work"
+  # qmrun writes the program's text in the locale's code; the C locale has no Korean, and a
+  # terminal today is UTF-8.
+  if [ "$(locale charmap 2> /dev/null)" = ANSI_X3.4-1968 ]; then export LC_ALL=C.UTF-8; fi
+  printf '10 인쇄 "안녕하세요"\r\n20 수 = 6 * 7\r\n30 인쇄 "답:"; 수\r\n' |
+    iconv -f UTF-8 -t JOHAB > hello.bas
+  say "hello.bas, in Johab; shown here in UTF-8:"
+  show hello.bas
+  say
+  say "Standard input is no terminal here, so PC-BASIC runs as a filter:"
+  run "$build/qmrun" hello.bas < /dev/null
+  say
+  say "A stop on an error names the Korean line as written (20 값 = 1: 값 is VAL):"
+  printf '10 인쇄 1\r\n20 값 = 1\r\n' | iconv -f UTF-8 -t JOHAB > stop.bas
+  run "$build/qmrun" stop.bas < /dev/null || say "(exit status $?)"
+}
+
 demo_qmcnv
+demo_qmrun
 demo_qmcfg
