@@ -21,6 +21,7 @@
 #include "convert/namereport.h"
 #include "convert/names.h"
 #include "convert/output.h"
+#include "convert/problem.h"
 #include "convert/replacement.h"
 #include "convert/settings.h"
 #include "convert/source.h"
@@ -214,22 +215,7 @@ std::string errorplace(int code, const std::string& infile) {
   const TextPosition at = textposition(conversionerrorat(code));
   std::string where = ": " + reportname(infile) + _(", line ") + std::to_string(at.line) +
                       _(", column ") + std::to_string(at.column) + ": ";
-  switch (code) {
-    case STRING_OPEN_AT_END:
-      return where + _("the string has no closing quote before the end of the text");
-    case STRING_OPEN_AT_CR:
-      return where + _("the string has no closing quote before the end of its line");
-    case STRING_TOO_LONG:
-      return where + _("the string holds ") + std::to_string(STRING_LIMIT) + _(" bytes or more");
-    case DUPLICATE_LINE_NUMBER: {
-      const std::string number(
-          reinterpret_cast<const char*>(duplicatenumber),
-          std::strspn(reinterpret_cast<const char*>(duplicatenumber), "0123456789"));
-      return where + _("line number ") + number + _(" was first used in line ") +
-             std::to_string(textposition(firstnumber).line);
-    }
-  }
-  return where;
+  return where + conversionproblem(code);
 }
 
 // One conversion from InFile to OutFile (empty: standard output), or in place to the file

@@ -14,6 +14,7 @@
 #include "convert/keywords.h"
 #include "convert/names.h"
 #include "convert/output.h"
+#include "convert/problem.h"
 #include "convert/scanner.h"
 #include "convert/source.h"
 #include "i18n/format.h"
@@ -143,22 +144,7 @@ void defineshims(std::string& text, const std::vector<std::uint16_t>& shims) {
 std::string positionreason(int code) {
   const TextPosition at = textposition(conversionerrorat(code));
   std::string where = i18n::format(_("line %zu, column %zu: "), at.line, at.column);
-  switch (code) {
-    case STRING_OPEN_AT_END:
-      return where + _("the string has no closing quote before the end of the text");
-    case STRING_OPEN_AT_CR:
-      return where + _("the string has no closing quote before the end of its line");
-    case STRING_TOO_LONG:
-      return where + _("the string holds ") + std::to_string(STRING_LIMIT) + _(" bytes or more");
-    case DUPLICATE_LINE_NUMBER: {
-      const std::string number(
-          reinterpret_cast<const char*>(duplicatenumber),
-          std::strspn(reinterpret_cast<const char*>(duplicatenumber), "0123456789"));
-      return where + _("line number ") + number + _(" was first used in line ") +
-             std::to_string(textposition(firstnumber).line);
-    }
-  }
-  return where;
+  return where + conversionproblem(code);
 }
 
 Preparation taken(SourceResult result) {
