@@ -88,21 +88,18 @@ inline RunResult runcommand(const std::vector<std::string>& command, const std::
     }
     pollfd fds[2] = {{outopen ? out[0] : -1, POLLIN, 0}, {erropen ? err[0] : -1, POLLIN, 0}};
     ::poll(fds, 2, in[1] >= 0 ? 10 : 200);
-    char buffer[4096];
-    if (fds[0].revents != 0) {
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    // What a pipe has now goes to its text; an end or error closes it for the loop.
+    const auto take = [](const pollfd& fd, bool& open, std::string& text) {
+      if (fd.revents == 0) return;
+      char buffer[4096];
+      const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
       if (n <= 0)
-        outopen = false;
+        open = false;
       else
-        run.out.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (fds[1].revents != 0) {
-      const ssize_t n = ::read(err[0], buffer, sizeof buffer);
-      if (n <= 0)
-        erropen = false;
-      else
-        run.err.append(buffer, static_cast<std::size_t>(n));
-    }
+        text.append(buffer, static_cast<std::size_t>(n));
+    };
+    take(fds[0], outopen, run.out);
+    take(fds[1], erropen, run.err);
     if (run.out.size() >= limits.bytes || std::chrono::steady_clock::now() > deadline) {
       run.cut = true;
       if (run.out.size() > limits.bytes) run.out.resize(limits.bytes);
